@@ -1,0 +1,64 @@
+# Build helpers shared by every folder.
+
+# Native test builds check memory and undefined behaviour; the shipped programs and the
+# benchmarks are built without, so their figures are real.
+option(QX_SANITIZE "Build native tests with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+set(QX_USE_SANITIZERS OFF)
+if(NOT WIN32 AND QX_SANITIZE)
+    set(QX_USE_SANITIZERS ON)
+endif()
+
+if(WIN32)
+    # GoogleTest cross-builds from the Debian source package.
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+endif()
+include(GoogleTest)
+
+# qx_portable_library(NAME SOURCES...): a static library of portable code. With sanitizers on,
+# NAME_checked is the same sources built with them, for the tests.
+function(qx_portable_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(QX_USE_SANITIZERS)
+        add_library(${name}_checked STATIC ${ARGN})
+        target_include_directories(${name}_checked PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        target_compile_options(${name}_checked PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        target_link_options(${name}_checked PUBLIC -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# The library a test links: the checked build of a portable library where there is one.
+function(qx_test_library out name)
+    if(TARGET ${name}_checked)
+        set(${out} ${name}_checked PARENT_SCOPE)
+    else()
+        set(${out} ${name} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# qx_add_unit_test(NAME SOURCES... LIBS libs...): a GoogleTest program, registered test by test.
+# Under Wine the list of tests is read when ctest runs, inside the harness's Wine session.
+function(qx_add_unit_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    set(libs)
+    foreach(lib IN LISTS T_LIBS)
+        qx_test_library(checked ${lib})
+        list(APPEND libs ${checked})
+    endforeach()
+    if(WIN32)
+        target_link_libraries(${name} PRIVATE ${libs} gtest gtest_main)
+        set(mode PRE_TEST)
+    else()
+        target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+        set(mode POST_BUILD)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    gtest_discover_tests(${name} DISCOVERY_MODE ${mode} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}")
+endfunction()
