@@ -47,6 +47,8 @@ struct BadInput {
     std::string message;
 };
 
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.what; }
+
 class ReaderRefuses : public testing::TestWithParam<BadInput> {};
 
 TEST_P(ReaderRefuses, WithOneMessageAndNoResources)
