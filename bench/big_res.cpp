@@ -43,13 +43,13 @@ constexpr std::array<std::uint16_t, 10> NumericTypes = {10, 23, 240, 2, 11, 19, 
 
 // Stems of string type names. Each appears bare and with numbers ("MYDATA", "MYDATA12"), so
 // that some type names are prefixes of others.
-constexpr std::array<std::string_view, 12> TypeStems = {"MYDATA",  "SCRIPT",  "LEVEL",  "SOUND", "SHADER", "TILESET",
-                                                        "PALETTE", "CONFIG",  "TEXT",   "MODEL", "MIDI",   "BLOB"};
+constexpr std::array<std::string_view, 12> TypeStems = {"MYDATA", "SCRIPT", "LEVEL", "SOUND", "SHADER", "TILESET",
+                                                        "PALETTE", "CONFIG", "TEXT", "MODEL", "MIDI", "BLOB"};
 constexpr std::size_t StringTypeCount = 36;
 
 // Stems of string resource names; no digits and no "_", which keeps generated names unique.
-constexpr std::array<std::string_view, 16> NameStems = {"MAIN",   "TITLE", "LOGO",  "HELP", "INTRO",   "OUTRO",
-                                                        "PLAYER", "ENEMY", "WORLD", "HUD",  "CREDITS", "MENU",
+constexpr std::array<std::string_view, 16> NameStems = {"MAIN", "TITLE", "LOGO", "HELP", "INTRO", "OUTRO",
+                                                        "PLAYER", "ENEMY", "WORLD", "HUD", "CREDITS", "MENU",
                                                         "BACKGROUND", "FONT", "CURSORSET", "X"};
 
 constexpr std::array<std::uint16_t, 7> Languages = {0x409, 0x409, 0x409, 0x407, 0x40C, 0x411, 0x000};
@@ -67,12 +67,12 @@ std::string stringTypeName(std::size_t i)
 
 // One resource before its data size is fixed.
 struct Entry {
-    std::size_t type = 0;        // index into the type list: numeric types first, then string types
+    std::size_t type = 0;          // index into the type list: numeric types first, then string types
     std::uint16_t numericName = 0; // the name's id, or 0 when the name is a string
-    std::string stringName;
+    std::string stringName;        // upper-case ASCII, as resource compilers store names
     std::uint16_t language = 0;
-    std::uint64_t weight = 0;    // share of the total data
-    std::uint64_t size = 0;      // bytes of data
+    std::uint64_t weight = 0; // share of the total data
+    std::uint64_t size = 0;   // bytes of data
 };
 
 // A weight for the data size: some empty, many small, many medium, some large, a few very large.

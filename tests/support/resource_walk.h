@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -12,6 +13,13 @@
 namespace walk {
 
 using Bytes = std::vector<unsigned char>;
+
+// A file of the build's fixture folder (named by QX_FIXTURES when the tests run).
+inline std::string fixturePath(const std::string& name)
+{
+    const char* dir = std::getenv("QX_FIXTURES");
+    return std::string(dir ? dir : "fixtures") + "/" + name;
+}
 
 inline Bytes readFile(const std::string& path)
 {

@@ -7,16 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 namespace {
-
-std::string fixture(const std::string& name)
-{
-    const char* dir = std::getenv("QX_FIXTURES");
-    return std::string(dir ? dir : "fixtures") + "/" + name;
-}
 
 // Strings first in byte order, then numbers ascending: the order the directories must keep.
 bool identLess(const std::string& a, const std::string& b)
@@ -38,7 +31,7 @@ struct Converted {
 Converted convertFixture(const std::string& name)
 {
     TempDir dir;
-    const walk::Bytes res = walk::readFile(fixture(name + ".res"));
+    const walk::Bytes res = walk::readFile(walk::fixturePath(name + ".res"));
     dir.write(name + ".res", res);
     std::ostringstream console;
     EXPECT_EQ(qxres::runQxres(dir.path(name), console), 0);
@@ -155,7 +148,7 @@ TEST(ConvertedFixtures, BothLanguagesStaySeparateUnderOneLanguage)
 TEST(ConvertedFixtures, NothingButADialogIncludeHasNoObjects)
 {
     TempDir dir;
-    dir.write("include_only.res", walk::readFile(fixture("include_only.res")));
+    dir.write("include_only.res", walk::readFile(walk::fixturePath("include_only.res")));
     std::ostringstream console;
     EXPECT_EQ(qxres::runQxres(dir.path("include_only.res"), console), 1);
     EXPECT_EQ(console.str(), "Error: " + dir.path("include_only.res") + " has no objects!\n");

@@ -6,17 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <sstream>
 
 namespace {
-
-std::string fixture(const std::string& name)
-{
-    const char* dir = std::getenv("QX_FIXTURES");
-    return std::string(dir ? dir : "fixtures") + "/" + name;
-}
 
 // One random change of the kinds that break headers: a byte, a size field, a cut, a splice.
 walk::Bytes mutate(walk::Bytes b, std::mt19937& rng)
@@ -62,7 +55,7 @@ TEST(ReaderMutations, RefuseOrConvertCleanly)
     std::size_t accepted = 0;
     std::size_t refused = 0;
     for (const char* name : {"program.res", "user_types.res", "languages.res"}) {
-        const walk::Bytes original = walk::readFile(fixture(name));
+        const walk::Bytes original = walk::readFile(walk::fixturePath(name));
         for (int round = 0; round < 1500; ++round) {
             walk::Bytes bytes = mutate(original, rng);
             for (int more = static_cast<int>(rng() % 3); more > 0; --more)
