@@ -191,16 +191,21 @@ LoadResult loadFile(const std::string& name, std::vector<unsigned char>& bytes)
         length = std::ftell(file.get());
         std::rewind(file.get());
     }
-    unsigned char chunk[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        // The size is trusted only once reading works: a folder can report any size.
-        if (bytes.empty() && got == sizeof chunk && length > 0)
-            bytes.reserve(static_cast<std::size_t>(length));
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk)
+    // The first block is read on its own: a folder can open and report any size, and the
+    // size is trusted only once reading works. The rest then goes straight into place.
+    bytes.resize(1 << 16);
+    std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    while (got == bytes.size()) {
+        const int next = std::fgetc(file.get()); // exactly full: is there more?
+        if (next == EOF)
             break;
+        const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;
+        const std::size_t want = expected > got + 1 ? expected : (got + 1) * 2;
+        bytes.resize(want);
+        bytes[got++] = static_cast<unsigned char>(next);
+        got += std::fread(bytes.data() + got, 1, want - got, file.get());
     }
+    bytes.resize(got);
     return std::ferror(file.get()) ? LoadResult::ReadFailed : LoadResult::Ok;
 }
 

@@ -202,6 +202,22 @@ TEST(QxrWriter, SortsTypesThenNamesWithinEachType)
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 6, 1, 3}));
 }
 
+TEST(QxrWriter, SortsAnOrderThatDrivesTheMiddlePivotDeep)
+{
+    // Ascending, then descending keys that fall between them: each partition splits off
+    // only a few records, so the sort must leave its plain recursion and still be right.
+    std::vector<Entry> entries;
+    const int half = 1500;
+    for (int i = 0; i < half; ++i)
+        entries.push_back({std::uint16_t(100 + 2 * i), std::uint16_t{1}, ""});
+    for (int i = half; i > 0; --i)
+        entries.push_back({std::uint16_t(100 + 2 * i - 1), std::uint16_t{1}, ""});
+    ResourceSet set = readSet(entries);
+    qxres::sortResources(set);
+    for (std::size_t i = 0; i < set.resources.size(); ++i)
+        ASSERT_EQ(qxres::numericValue(set.resources[i].type), 100 + i) << "at " << i;
+}
+
 TEST(QxrWriter, RefusesADirectoryTooLargeForItsCountAndWritesNothing)
 {
     ResourceSet set;
