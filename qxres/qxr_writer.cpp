@@ -1,4 +1,5 @@
-// Sorts the resource table and lays out the .QXR file in memory, then writes it in one piece.
+// Sorts the resource table, lays out the .QXR directories and strings in memory, and writes
+// the file with each resource's data taken straight from the loaded .RES bytes.
 #include "qxr_writer.h"
 
 #include <algorithm>
