@@ -90,7 +90,7 @@ TEST(QxresCommand, FailuresPrintOneMessageAndWriteNothing)
 {
     TempDir dir;
     dir.write("empty.res", {});
-    dir.write("broken.res", [] { auto b = smallRes(); b.resize(b.size() - 8); return b; }());
+    dir.write("broken.res", [] { auto b = smallRes(); b.erase(b.end() - 8, b.end()); return b; }());
     int code = 0;
     EXPECT_EQ(run(dir.path("missing"), &code), "File not found:  Unable to locate " + dir.path("missing.res") + "\n");
     EXPECT_EQ(code, 1);
