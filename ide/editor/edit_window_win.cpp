@@ -1,0 +1,414 @@
+// The QXEDIT32 window class: registration, the window procedure that turns messages into
+// calls of the portable editor, and the window-system side of the editor host.
+#include "editor/edit_window_win.h"
+
+#include "editor/edit_protocol.h"
+#include "editor/keyword_table.h"
+#include "resources/resource_ids.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace qxedit {
+
+EditClassShared& editClassShared()
+{
+    static EditClassShared shared;
+    return shared;
+}
+
+namespace {
+
+constexpr int LoadStringBufferSize = 63; // characters, terminating NUL included
+
+EditWindow* windowOf(HWND hwnd) { return reinterpret_cast<EditWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+// The product help file, beside the program.
+std::string productHelpFile()
+{
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir(path, length);
+    const auto slash = dir.find_last_of("\\/");
+    dir.erase(slash == std::string::npos ? 0 : slash + 1);
+    return dir + "QXCON.HLP";
+}
+
+// Measures a font in a screen DC: average character width and line height, in pixels.
+void measureFont(HFONT font, int& width, int& height)
+{
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    width = metrics.tmAveCharWidth;
+    height = metrics.tmHeight;
+}
+
+void enableItem(HMENU menu, UINT id, bool enabled)
+{
+    EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void checkItem(HMENU menu, UINT id, bool checked)
+{
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// EDM_GETPOPUPMENU: the context menu, its items brought up to date when asked.
+LRESULT onGetPopupMenu(EditWindow& w, WPARAM update)
+{
+    HMENU menu = GetSubMenu(editClassShared().popupMenu, 0);
+    if (!menu || !update)
+        return reinterpret_cast<LRESULT>(menu);
+    const Editor& e = w.editor();
+    const EditState& s = e.state();
+    const bool selection = s.hasSelection;
+    const std::string& caretText = s.store.lines[static_cast<std::size_t>(std::min(e.caretLine(), MaxLines))];
+    enableItem(menu, IDM_EDIT_UNDO, false); // nothing is recorded yet for undo
+    enableItem(menu, IDM_EDIT_CLEAR, selection);
+    enableItem(menu, IDM_EDIT_CUT, selection);
+    enableItem(menu, IDM_EDIT_COPY, selection);
+    enableItem(menu, IDM_EDIT_PASTE, IsClipboardFormatAvailable(CF_TEXT));
+    enableItem(menu, IDM_EDIT_DELETELINE, true);
+    enableItem(menu, IDM_EDIT_DELETETOEOL, e.caretColumn() < static_cast<int>(caretText.size()));
+    enableItem(menu, IDM_EDIT_GOTOLINE, true);
+    enableItem(menu, IDM_EDIT_SELECTLINE, true);
+    enableItem(menu, IDM_EDIT_SELECTBLOCK, false); // block keywords are not recognised yet
+    enableItem(menu, IDM_EDIT_SELECTALL, true);
+    checkItem(menu, IDM_EDIT_HIGHLIGHT, w.editor().settings().highlight);
+    checkItem(menu, IDM_EDIT_AUTOINDENT, w.editor().settings().autoIndent);
+    return reinterpret_cast<LRESULT>(menu);
+}
+
+// EDM_SETFONT: measure the new font and rebuild the caret at its size.
+void onSetFont(EditWindow& w, HFONT font)
+{
+    if (!font)
+        return;
+    w.setFont(font);
+    int width = 0;
+    int height = 0;
+    measureFont(font, width, height);
+    Editor& e = w.editor();
+    e.setFontMetrics(width, height);
+    if (w.hasFocus()) {
+        w.hideCaret();
+        w.destroyCaret();
+        e.createCaret();
+        e.caretUpdate();
+        w.showCaret();
+    }
+}
+
+// WM_HELP: the product help file for keywords, the Win32 help file for anything else.
+void onHelp(EditWindow& w)
+{
+    const HelpRequest request = w.editor().contextHelp();
+    HWND owner = GetAncestor(w.hwnd(), GA_ROOT);
+    const std::string file = request.file == HelpRequest::File::Product ? productHelpFile() : w.editor().settings().win32HelpFile;
+    if (request.finder) {
+        WinHelpA(owner, file.c_str(), HELP_FINDER, 0);
+        return;
+    }
+    WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
+    WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(request.key.c_str()));
+}
+
+LRESULT onPaint(EditWindow& w)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w.hwnd(), &ps);
+    refreshColours();
+    paintRows(dc, w, PaintMode::UpdateRect, &ps.rcPaint);
+    EndPaint(w.hwnd(), &ps);
+    return 0;
+}
+
+LRESULT onSetFocus(EditWindow& w)
+{
+    EditClassShared& shared = editClassShared();
+    w.editor().createCaret();
+    if (shared.lastFocused != w.hwnd())
+        shared.lastFocused = w.hwnd();
+    w.editor().caretUpdate();
+    w.showCaret();
+    return 0;
+}
+
+// The private messages whose rules are built; every other one answers 0.
+LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Editor& e = w.editor();
+    EditState& s = e.state();
+    EditorSettings& settings = e.settings();
+    switch (msg) {
+    case EDM_SETTABSIZE:
+        if (wParam >= 2 && wParam <= 8)
+            settings.tabSize = static_cast<int>(wParam);
+        return 0;
+    case EDM_GETLINECOUNT:
+        return s.store.lineCount;
+    case EDM_GETPOPUPMENU:
+        return onGetPopupMenu(w, wParam);
+    case EDM_LOADSTRING:
+        LoadStringA(editClassShared().instance, static_cast<UINT>(wParam), reinterpret_cast<char*>(lParam),
+                    LoadStringBufferSize);
+        return 0;
+    case EDM_GETTEXT: {
+        // lParam is the keyword case mode to write out (0: as typed).
+        const KeywordCase mode = lParam == 1 || lParam == 2 ? static_cast<KeywordCase>(lParam)
+                                 : lParam != 0          ? settings.keywordCase
+                                                        : KeywordCase::Unchanged;
+        *reinterpret_cast<std::string*>(wParam) = e.collectText(mode);
+        return TrueFlag;
+    }
+    case EDM_SCROLLCARET:
+        e.makeCaretVisible(false);
+        return 0;
+    case EDM_GETMODIFY:
+        return flag(s.store.modified);
+    case EDM_SETSEL:
+        return flag(e.setSelection(LOWORD(wParam), HIWORD(wParam), LOWORD(lParam), HIWORD(lParam)));
+    case EDM_SETTEXT:
+        return e.loadText(*reinterpret_cast<const std::string*>(lParam));
+    case EDM_GETLINES:
+        *reinterpret_cast<std::intptr_t*>(wParam) = reinterpret_cast<std::intptr_t>(s.store.lines.data());
+        *reinterpret_cast<std::int32_t*>(lParam) = s.store.lineCount;
+        return 0;
+    case EDM_SETMODIFY:
+        s.store.modified = wParam != 0;
+        return 0;
+    case EDM_SETFONT:
+        onSetFont(w, reinterpret_cast<HFONT>(wParam));
+        return 0;
+    case EDM_HASSELECTION:
+        return flag(s.hasSelection);
+    case EDM_GETCARETLINE:
+        return e.reportedCaretLine();
+    case EDM_GETCARETCOL:
+        return e.reportedCaretColumn();
+    case EDM_SETPROCLIST:
+        editClassShared().procList = reinterpret_cast<HWND>(wParam);
+        return 0;
+    case EDM_SETKEEPLINELENGTH:
+        settings.keepLineLength = wParam != 0;
+        return 0;
+    case EDM_GETRANGEINFO:
+        e.fillRangeInfo(*reinterpret_cast<RangeInfo*>(wParam));
+        return 0;
+    case EDM_SETFINDMODE:
+        settings.findMode = wParam != 0;
+        return 0;
+    case EDM_REPAINTROWS: {
+        HDC dc = GetDC(w.hwnd());
+        paintRows(dc, w, PaintMode::AllRows, nullptr);
+        ReleaseDC(w.hwnd(), dc);
+        return TrueFlag;
+    }
+    case EDM_SETSOURCEMODE:
+        s.sourceMode = wParam != 0;
+        return 0;
+    case EDM_GETSOURCEMODE:
+        return flag(s.sourceMode);
+    default:
+        return 0;
+    }
+}
+
+LRESULT onCreate(HWND hwnd)
+{
+    SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    auto* window = new (std::nothrow) EditWindow(hwnd);
+    if (!window)
+        return -1;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    window->editor().resize(client.right, client.bottom);
+    return 0;
+}
+
+LRESULT onDestroy(HWND hwnd)
+{
+    EditWindow* window = windowOf(hwnd);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    if (editClassShared().lastFocused == hwnd)
+        editClassShared().lastFocused = nullptr;
+    delete window;
+    return 0;
+}
+
+LRESULT dispatch(EditWindow& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SIZE:
+        w.editor().resize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_SETFOCUS:
+        return onSetFocus(w);
+    case WM_KILLFOCUS:
+        w.destroyCaret();
+        return 0;
+    case WM_PAINT:
+        return onPaint(w);
+    case WM_CLOSE:
+        return 0; // the control goes only with its parent
+    case WM_HELP:
+        onHelp(w);
+        return TRUE;
+    case WM_VSCROLL:
+        if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)
+            w.editor().scrollToLine(HIWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)
+            w.editor().scrollToColumn(HIWORD(wParam));
+        return 0;
+    default:
+        if (msg >= EDM_SETTABSIZE && msg <= EDM_GETSOURCEMODE)
+            return onPrivateMessage(w, msg, wParam, lParam);
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        if (msg == WM_CREATE)
+            return onCreate(hwnd);
+        EditWindow* window = windowOf(hwnd);
+        if (msg == WM_DESTROY)
+            return onDestroy(hwnd);
+        if (!window)
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return dispatch(*window, hwnd, msg, wParam, lParam);
+    } catch (const std::exception&) {
+        MessageBeep(MB_ICONHAND); // a failed allocation leaves the text as it was
+        return 0;
+    }
+}
+
+} // namespace
+
+EditWindow::EditWindow(HWND hwnd)
+    : hwnd_(hwnd), font_(static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT))), editor_(*this, editorSettings())
+{
+    int width = 0;
+    int height = 0;
+    measureFont(font_, width, height);
+    editor_.setFontMetrics(width, height);
+}
+
+void EditWindow::setFont(HFONT font) { font_ = font; }
+
+bool EditWindow::hasFocus() const { return GetFocus() == hwnd_; }
+
+void EditWindow::createCaret(int width, int height) { CreateCaret(hwnd_, nullptr, width, height); }
+
+void EditWindow::destroyCaret() { DestroyCaret(); }
+
+void EditWindow::showCaret()
+{
+    if (hasFocus())
+        ShowCaret(hwnd_);
+}
+
+void EditWindow::hideCaret()
+{
+    if (hasFocus())
+        HideCaret(hwnd_);
+}
+
+void EditWindow::setCaretPosition(int x, int y)
+{
+    if (hasFocus())
+        SetCaretPos(x, y);
+}
+
+void EditWindow::setScrollInfo(ScrollBar bar, int max, int page, int position)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = max;
+    info.nPage = static_cast<UINT>(page < 0 ? 0 : page);
+    info.nPos = position;
+    SetScrollInfo(hwnd_, bar == ScrollBar::Vertical ? SB_VERT : SB_HORZ, &info, TRUE);
+}
+
+void EditWindow::setScrollPosition(ScrollBar bar, int position)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(hwnd_, bar == ScrollBar::Vertical ? SB_VERT : SB_HORZ, &info, TRUE);
+}
+
+void EditWindow::scrollContent(int dx, int dy)
+{
+    ScrollWindow(hwnd_, dx, dy, nullptr, nullptr);
+    UpdateWindow(hwnd_);
+}
+
+void EditWindow::repaintAll(bool erase)
+{
+    InvalidateRect(hwnd_, nullptr, erase ? TRUE : FALSE);
+    UpdateWindow(hwnd_);
+}
+
+void EditWindow::paintRowsNow(int first, int last)
+{
+    hideCaret();
+    HDC dc = GetDC(hwnd_);
+    paintRowRange(dc, *this, first, last);
+    ReleaseDC(hwnd_, dc);
+    showCaret();
+}
+
+void EditWindow::notifyParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (HWND parent = GetParent(hwnd_))
+        SendMessageA(parent, code, static_cast<WPARAM>(wParam), lParam);
+}
+
+void EditWindow::postToParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam)
+{
+    if (HWND parent = GetParent(hwnd_))
+        PostMessageA(parent, code, static_cast<WPARAM>(wParam), lParam);
+}
+
+void EditWindow::sendToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    SendMessageA(hwnd_, message, wParam, lParam);
+}
+
+ATOM registerEditControl(HINSTANCE instance)
+{
+    EditClassShared& shared = editClassShared();
+    editorSettings().tabSize = 4;
+    shared.popupMenu = LoadMenuA(instance, "POPUPMENU");
+    shared.instance = instance;
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    editorSettings().highContrast =
+        SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+
+    WNDCLASSA wc{};
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = editWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = EditClassName;
+    return RegisterClassA(&wc);
+}
+
+} // namespace qxedit

@@ -1,0 +1,170 @@
+// The edit control's state and the rules that work on it in rows and columns: geometry,
+// loading and collecting the text, the caret, scrolling to the caret, the selection, and
+// which rows to repaint. The window system is reached only through EditorHost.
+#pragma once
+
+#include "editor/editor_settings.h"
+#include "editor/line_store.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qxedit {
+
+enum class ScrollBar { Horizontal, Vertical };
+
+// What the editor needs from the window that shows it.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    virtual bool hasFocus() const = 0;
+    // Caret shape and place, in pixels; called only while the control has the focus.
+    virtual void createCaret(int width, int height) = 0;
+    virtual void destroyCaret() = 0;
+    virtual void showCaret() = 0;
+    virtual void hideCaret() = 0;
+    virtual void setCaretPosition(int x, int y) = 0;
+    // Range, page and position at once; the bar stays visible (disabled) when nothing scrolls.
+    virtual void setScrollInfo(ScrollBar bar, int max, int page, int position) = 0;
+    virtual void setScrollPosition(ScrollBar bar, int position) = 0;
+    // Moves the painted content by whole pixels and repaints what was uncovered.
+    virtual void scrollContent(int dx, int dy) = 0;
+    // Invalidates the client area (erasing it when asked) and repaints it at once.
+    virtual void repaintAll(bool erase) = 0;
+    // Draws rows first..last (screen rows) right now, with the caret hidden meanwhile.
+    virtual void paintRowsNow(int first, int last) = 0;
+    virtual void notifyParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void postToParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void sendToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+};
+
+// The per-control record.
+struct EditState {
+    int charWidth = 8;   // pixels, average character width of the font
+    int charHeight = 16; // pixels, line height of the font
+    int visibleRows = 0; // client height / charHeight
+    int visibleCols = 0; // client width / charWidth
+    LineStore store;     // the lines, lineCount, modified, columnLimit
+    int leftColumn = 0;  // first visible column (horizontal scroll position)
+    int topLine = 0;     // first visible line (vertical scroll position)
+    int caretCol = 0;    // caret column relative to leftColumn
+    int caretRow = 0;    // caret row relative to topLine
+    bool hasSelection = false;
+    int selStartCol = 0; // selection ends, absolute and 0-based, in the order their producer set
+    int selStartLine = 0;
+    int selEndCol = 0;
+    int selEndLine = 0;
+    bool insertMode = true; // insert (true) or overwrite
+    bool sourceMode = true; // the text is program source
+    int paintHint = 0;      // after a one-line scroll: 0 none, 1 bottom rows, 2 top rows
+};
+
+// A selection with its ends in text order.
+struct OrderedSelection {
+    int firstLine = 0;
+    int firstCol = 0;
+    int lastLine = 0;
+    int lastCol = 0;
+};
+
+// Which rows a paint call draws.
+enum class PaintMode { CaretRow = 0, UpdateRect = 1, AllRows = 2 };
+
+struct RowRange {
+    int first = 0; // screen rows, both included
+    int last = -1;
+};
+
+// The six-item record of EDM_GETRANGEINFO: pointer-sized items, so 32-bit integers in the
+// Windows program.
+struct RangeInfo {
+    std::intptr_t selStartLine; // set only while a selection exists
+    std::intptr_t selEndLine;   // set only while a selection exists
+    std::intptr_t lineCount;
+    std::intptr_t item3;        // not touched
+    std::intptr_t item4;        // not touched
+    std::intptr_t lines;        // address of the line array (std::string[])
+};
+
+// What context help opens.
+struct HelpRequest {
+    enum class File { Product, Win32 } file = File::Product;
+    bool finder = false; // open the contents/finder page, no key
+    std::string key;
+};
+
+class Editor {
+public:
+    Editor(EditorHost& host, EditorSettings& settings);
+
+    EditState& state() { return s_; }
+    const EditState& state() const { return s_; }
+    EditorSettings& settings() { return settings_; }
+
+    int caretLine() const { return s_.topLine + s_.caretRow; }
+    int caretColumn() const { return s_.leftColumn + s_.caretCol; }
+
+    // Client area or font changed: visible rows and columns and both scroll ranges.
+    void resize(int clientWidth, int clientHeight);
+    void setFontMetrics(int charWidth, int charHeight);
+    // The caret's size for the current mode: a 2-pixel bar, or a whole cell in overwrite mode.
+    void createCaret();
+
+    // Loads a whole text; returns 1 when lines were dropped for the line limit.
+    int loadText(std::string_view text);
+    // The whole text for saving, with keywords converted to `mode`.
+    std::string collectText(KeywordCase mode) const;
+
+    // Sends the caret position to the parent and moves the caret there.
+    void caretUpdate();
+    // Scrolls so the caret is visible (without centring when asked); true when it scrolled.
+    bool makeCaretVisible(bool noCentring);
+    // The thumb-position scrolls: new top line or left column; false when nothing changed.
+    bool scrollToLine(int newTop);
+    bool scrollToColumn(int newLeft);
+
+    // Selects a range with the caret at its end; false (and no selection) when start == end.
+    bool setSelection(int startCol, int endCol, int startLine, int endLine);
+    // Drops the selection, repainting what it covered.
+    void removeSelection();
+    // Shows a new or moved selection: all rows, unless it is the one painted last.
+    void paintSelectionChange();
+    OrderedSelection orderedSelection() const;
+    // The line and column EDM_GETCARETLINE / EDM_GETCARETCOL report.
+    int reportedCaretLine() const { return s_.hasSelection ? s_.selStartLine : caretLine(); }
+    int reportedCaretColumn() const { return s_.hasSelection ? s_.selStartCol : caretColumn(); }
+    void fillRangeInfo(RangeInfo& info) const;
+
+    // Rows a paint call in `mode` draws (the update rectangle in pixels for UpdateRect);
+    // consumes the one-line-scroll hint.
+    RowRange rowsToPaint(PaintMode mode, int updateTop = 0, int updateBottom = 0);
+    // Redraws what an edit changed: everything, or the one line.
+    void repaintAfterEdit(bool severalLines, int line);
+
+    // Line operations that keep the geometry in step.
+    void insertLines(int index, int n, std::string_view text);
+    void deleteLines(int index, int n);
+
+    // What F1 opens for the selection or the word at the caret.
+    HelpRequest contextHelp() const;
+
+private:
+    void updateScrollRanges();
+    void notifySelection();
+
+    EditorHost& host_;
+    EditorSettings& settings_;
+    EditState s_;
+    int clientWidth_ = 0;  // pixels
+    int clientHeight_ = 0; // pixels
+};
+
+// The word around `column` of `line`: its start and end columns (end excluded), scanning
+// back from the character before the column and forward from the one at it to a delimiter.
+struct WordSpan {
+    int start = 0;
+    int end = 0;
+};
+WordSpan wordAround(std::string_view line, int column, bool sourceMode);
+
+} // namespace qxedit

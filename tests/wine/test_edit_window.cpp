@@ -1,0 +1,219 @@
+// The QXEDIT32 control as a real window: messages in, notifications and pixels out.
+#include "editor/edit_protocol.h"
+#include "editor/edit_window_win.h"
+#include "resources/resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using namespace qxedit;
+
+namespace {
+
+struct Notification {
+    UINT code;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Notification> received;
+
+LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg >= EDN_CANPASTE && msg <= EDN_UNDOSTATE) {
+        received.push_back({msg, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+class EditWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        ASSERT_NE(registerEditControl(instance), 0);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = parentProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = "QXTESTPARENT";
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+
+    void SetUp() override
+    {
+        editorSettings() = EditorSettings{};
+        parent_ = CreateWindowA("QXTESTPARENT", "test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(parent_, nullptr);
+        edit_ = CreateWindowA(EditClassName, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 600, 400, parent_,
+                              reinterpret_cast<HMENU>(300), GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(edit_, nullptr);
+        received.clear();
+    }
+
+    void TearDown() override { DestroyWindow(parent_); }
+
+    LRESULT send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageA(edit_, msg, wParam, lParam); }
+
+    LRESULT load(const std::string& text) { return send(EDM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text)); }
+
+    std::string text(LPARAM keywordCase = 0)
+    {
+        std::string out;
+        EXPECT_EQ(send(EDM_GETTEXT, reinterpret_cast<WPARAM>(&out), keywordCase), -1);
+        return out;
+    }
+
+    bool notified(UINT code, WPARAM wParam) const
+    {
+        for (const auto& n : received)
+            if (n.code == code && n.wParam == wParam)
+                return true;
+        return false;
+    }
+
+    // Paints the control now and tells whether any pixel of the cell range has the colour.
+    bool hasColour(int row, int firstCol, int lastCol, COLORREF colour)
+    {
+        RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();
+        HDC dc = GetDC(edit_);
+        bool found = false;
+        for (int y = row * s.charHeight; y < (row + 1) * s.charHeight && !found; ++y)
+            for (int x = firstCol * s.charWidth; x < (lastCol + 1) * s.charWidth && !found; ++x)
+                found = GetPixel(dc, x, y) == colour;
+        ReleaseDC(edit_, dc);
+        return found;
+    }
+
+    HWND parent_ = nullptr;
+    HWND edit_ = nullptr;
+};
+
+TEST_F(EditWindowTest, StartsWithOneEmptyLineAndSurvivesWmClose)
+{
+    EXPECT_EQ(send(EDM_GETLINECOUNT), 1);
+    EXPECT_TRUE(GetWindowLongA(edit_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_EQ(send(WM_CLOSE), 0);
+    EXPECT_TRUE(IsWindow(edit_));
+    EXPECT_EQ(send(0x482), 0) << "a private number without a meaning answers 0";
+    EXPECT_EQ(send(EDM_GETSOURCEMODE), -1);
+}
+
+TEST_F(EditWindowTest, LoadsAndCollectsTheTextAndReportsTheCaret)
+{
+    EXPECT_EQ(load("print x\r\n\tIF a THEN   \r\n\r\n"), 0);
+    EXPECT_EQ(send(EDM_GETLINECOUNT), 3);
+    EXPECT_TRUE(notified(EDN_CARETPOS, 0));
+    EXPECT_EQ(received.back().lParam, MAKELONG(1, 1));
+    EXPECT_EQ(text(), "print x\r\n    IF a THEN\r\n");
+    EXPECT_EQ(text(1), "PRINT x\r\n    IF a THEN\r\n");
+    EXPECT_EQ(send(EDM_GETMODIFY), 0);
+    send(EDM_SETMODIFY, static_cast<WPARAM>(-1));
+    EXPECT_EQ(send(EDM_GETMODIFY), -1);
+}
+
+TEST_F(EditWindowTest, TabSizeTakesOnlyTwoToEight)
+{
+    for (WPARAM size : {1u, 9u}) {
+        send(EDM_SETTABSIZE, size);
+        load("\tx");
+        EXPECT_EQ(text(), "    x\r\n") << size;
+    }
+    send(EDM_SETTABSIZE, 8);
+    load("\tx");
+    EXPECT_EQ(text(), "        x\r\n");
+}
+
+TEST_F(EditWindowTest, SelectionIsReportedAndAnEmptyRangeRemovesIt)
+{
+    load("first line\r\nsecond line\r\nthird line\r\n");
+    EXPECT_EQ(send(EDM_SETSEL, MAKEWPARAM(2, 4), MAKELPARAM(0, 2)), -1);
+    EXPECT_EQ(send(EDM_HASSELECTION), -1);
+    EXPECT_TRUE(notified(EDN_SELCHANGE, static_cast<WPARAM>(-1)));
+    EXPECT_EQ(send(EDM_GETCARETLINE), 0) << "the selection's start line, not the caret's";
+    EXPECT_EQ(send(EDM_GETCARETCOL), 2);
+
+    RangeInfo info{-5, -5, 0, 77, 88, 0};
+    send(EDM_GETRANGEINFO, reinterpret_cast<WPARAM>(&info));
+    EXPECT_EQ(info.selStartLine, 0);
+    EXPECT_EQ(info.selEndLine, 2);
+    EXPECT_EQ(info.lineCount, 3);
+    EXPECT_EQ(info.item3, 77);
+    EXPECT_EQ(reinterpret_cast<const std::string*>(info.lines)[1], "second line");
+
+    received.clear();
+    EXPECT_EQ(send(EDM_SETSEL, MAKEWPARAM(1, 1), MAKELPARAM(1, 1)), 0);
+    EXPECT_EQ(send(EDM_HASSELECTION), 0);
+    EXPECT_TRUE(notified(EDN_SELCHANGE, 0));
+    EXPECT_EQ(send(EDM_GETCARETLINE), 2) << "the caret stayed at the removed selection's end";
+}
+
+TEST_F(EditWindowTest, ContextMenuItemsFollowTheStateOnlyWhenAsked)
+{
+    load("abc\r\n");
+    HMENU menu = reinterpret_cast<HMENU>(send(EDM_GETPOPUPMENU, 1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(GetMenuState(menu, IDM_EDIT_CUT, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_DELETETOEOL, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, IDM_EDIT_HIGHLIGHT, MF_BYCOMMAND) & MF_CHECKED);
+
+    send(EDM_SETSEL, MAKEWPARAM(0, 2), MAKELPARAM(0, 0));
+    EXPECT_EQ(reinterpret_cast<HMENU>(send(EDM_GETPOPUPMENU, 0)), menu);
+    EXPECT_TRUE(GetMenuState(menu, IDM_EDIT_CUT, MF_BYCOMMAND) & MF_GRAYED) << "wParam 0 leaves the items alone";
+    send(EDM_GETPOPUPMENU, 1);
+    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_CUT, MF_BYCOMMAND) & MF_GRAYED);
+
+    char buffer[63] = {};
+    send(EDM_LOADSTRING, IDM_EDIT_CUT, reinterpret_cast<LPARAM>(buffer));
+    EXPECT_STREQ(buffer, "Cut selected text to clipboard");
+}
+
+TEST_F(EditWindowTest, SelectingBelowTheWindowScrollsTheCaretIntoView)
+{
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "line " + std::to_string(i) + "\r\n";
+    load(many);
+    const int rows = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state().visibleRows;
+    ASSERT_GT(rows, 4);
+    send(EDM_SETSEL, MAKEWPARAM(0, 3), MAKELPARAM(100, 100));
+    // Without centring the caret line becomes the partly visible row at the bottom.
+    EXPECT_EQ(GetScrollPos(edit_, SB_VERT), 100 - rows);
+    send(EDM_SCROLLCARET);
+    EXPECT_EQ(GetScrollPos(edit_, SB_VERT), 100 - rows);
+    EXPECT_EQ(received.back().code, static_cast<UINT>(EDN_CARETPOS));
+    EXPECT_EQ(received.back().lParam, MAKELONG(101, 4));
+}
+
+TEST_F(EditWindowTest, PaintsKeywordsCommentsAndAssemblerInTheirColours)
+{
+    editorSettings().keywordCase = KeywordCase::Upper;
+    load("print x\r\n' a remark\r\n! mov eax, 1\r\n");
+    EXPECT_TRUE(hasColour(0, 0, 4, RGB(0, 0, 192)));
+    EXPECT_FALSE(hasColour(0, 6, 6, RGB(0, 0, 192))) << "x is no keyword";
+    EXPECT_TRUE(hasColour(1, 0, 9, RGB(0, 127, 0)));
+    EXPECT_TRUE(hasColour(2, 0, 11, RGB(192, 0, 0)));
+    EXPECT_EQ(text(), "print x\r\n' a remark\r\n! mov eax, 1\r\n") << "the stored line keeps its case";
+
+    editorSettings().highlight = false;
+    EXPECT_FALSE(hasColour(0, 0, 4, RGB(0, 0, 192)));
+    send(EDM_SETSOURCEMODE, 0);
+    editorSettings().highlight = true;
+    EXPECT_FALSE(hasColour(1, 0, 9, RGB(0, 127, 0))) << "plain text is never coloured";
+}
+
+TEST_F(EditWindowTest, SelectionIsDrawnInTheHighlightColours)
+{
+    load("abcdef\r\n");
+    send(EDM_SETSEL, MAKEWPARAM(1, 3), MAKELPARAM(0, 0));
+    EXPECT_TRUE(hasColour(0, 1, 2, GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_FALSE(hasColour(0, 4, 5, GetSysColor(COLOR_HIGHLIGHT)));
+}
+
+} // namespace
