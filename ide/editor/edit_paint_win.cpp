@@ -1,9 +1,11 @@
-// Draws the edit control's rows: each line as runs of equal colour, one TextOut per run,
+// Draws the edit control's rows: each line in its colours, one TextOut per colour present,
 // with the selection drawn over the displayed text.
 #include "editor/edit_window_win.h"
 #include "editor/row_layout.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace qxedit {
 
@@ -69,13 +71,18 @@ bool selectedSpan(const Editor& editor, int line, int length, int& from, int& to
     return to > from;
 }
 
-void paintRow(HDC dc, EditWindow& window, int row)
+// Draws screen row `row` of the control at height `y` of the DC. The row is laid out in runs
+// of equal colour and drawn in one TextOut per colour present, over the visible columns
+// only: the text colour first and opaque, with the other colours' characters left blank,
+// then each other colour transparently over its blanks. A GDI call costs far more than the
+// characters it draws, so a row of many short keywords drawn run by run would cost many
+// times a plain row; this way it costs about two.
+void paintRow(HDC dc, EditWindow& window, int row, int y)
 {
     Editor& editor = window.editor();
     const EditState& s = editor.state();
     const EditorSettings& settings = editor.settings();
     const int line = s.topLine + row;
-    const int y = row * s.charHeight;
     SetTextColor(dc, colours().text);
     SetBkColor(dc, colours().background);
     const std::string empty;
@@ -86,22 +93,57 @@ void paintRow(HDC dc, EditWindow& window, int row)
     }
     const RowStyle style{s.sourceMode, settings.highlight, settings.highContrast, settings.keywordCase};
     const RowLayout layout = layoutRow(text, style);
-    for (const ColourRun& run : layout.runs) {
-        SetTextColor(dc, colourOf(run.colour));
-        textOut(dc, (run.column - s.leftColumn) * s.charWidth, y, run.text);
-    }
     const int length = static_cast<int>(layout.displayed.size());
-    SetTextColor(dc, colours().text);
-    textOut(dc, (length - s.leftColumn) * s.charWidth, y, " ");
 
-    int from = 0;
-    int to = 0;
-    if (selectedSpan(editor, line, length, from, to)) {
+    // Each displayed cell's colour; the cell after the last character is wiped too.
+    static std::vector<TextColour> cellColour; // reused from row to row: painting is on one thread
+    cellColour.assign(static_cast<std::size_t>(length), TextColour::Text);
+    for (const ColourRun& run : layout.runs)
+        std::fill_n(cellColour.begin() + run.column, run.text.size(), run.colour);
+    const int from = std::max(s.leftColumn, 0);
+    const int to = std::min(length + 1, s.leftColumn + s.visibleCols + 1);
+    if (from < to) {
+        // The displayed text with the space after it; characters of other colours blanked per pass.
+        static std::string shown;
+        static std::string pass;
+        shown.assign(layout.displayed).push_back(' ');
+        for (const TextColour colour : {TextColour::Text, TextColour::Keyword, TextColour::Assembler, TextColour::Comment}) {
+            int first = to;
+            int last = from - 1;
+            for (int i = from; i < std::min(to, length); ++i) {
+                if (cellColour[static_cast<std::size_t>(i)] == colour && shown[static_cast<std::size_t>(i)] != ' ') {
+                    first = std::min(first, i);
+                    last = i;
+                }
+            }
+            const bool opaque = colour == TextColour::Text;
+            if (last < first && !opaque)
+                continue;
+            if (opaque && last < first)
+                first = last = from; // nothing in the text colour: only the background
+            pass.assign(shown, static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+            for (int i = first; i <= last && i < length; ++i)
+                if (cellColour[static_cast<std::size_t>(i)] != colour)
+                    pass[static_cast<std::size_t>(i - first)] = ' ';
+            // The text pass fills every visible cell of the row with the background.
+            const RECT cells{(from - s.leftColumn) * s.charWidth, y, (to - s.leftColumn) * s.charWidth, y + s.charHeight};
+            SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+            SetTextColor(dc, colourOf(colour));
+            ExtTextOutA(dc, (first - s.leftColumn) * s.charWidth, y, opaque ? ETO_OPAQUE : 0, opaque ? &cells : nullptr,
+                        pass.data(), static_cast<UINT>(pass.size()), nullptr);
+        }
+    }
+    SetBkMode(dc, OPAQUE);
+    SetTextColor(dc, colours().text);
+
+    int selFrom = 0;
+    int selTo = 0;
+    if (selectedSpan(editor, line, length, selFrom, selTo)) {
         const int saved = SaveDC(dc);
         SetTextColor(dc, colours().selectedText);
         SetBkColor(dc, colours().selectedBackground);
-        textOut(dc, (from - s.leftColumn) * s.charWidth, y,
-                std::string_view(layout.displayed).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+        textOut(dc, (selFrom - s.leftColumn) * s.charWidth, y,
+                std::string_view(layout.displayed).substr(static_cast<std::size_t>(selFrom), static_cast<std::size_t>(selTo - selFrom)));
         RestoreDC(dc, saved);
     }
 }
@@ -119,9 +161,10 @@ void refreshColours()
 
 void paintRowRange(HDC dc, EditWindow& window, int first, int last)
 {
+    const int height = window.editor().state().charHeight;
     const HGDIOBJ oldFont = SelectObject(dc, window.font());
     for (int row = std::max(first, 0); row <= last; ++row)
-        paintRow(dc, window, row);
+        paintRow(dc, window, row, row * height);
     SelectObject(dc, oldFont);
 }
 

@@ -208,6 +208,27 @@ TEST_F(EditWindowTest, PaintsKeywordsCommentsAndAssemblerInTheirColours)
     EXPECT_FALSE(hasColour(1, 0, 9, RGB(0, 127, 0))) << "plain text is never coloured";
 }
 
+TEST_F(EditWindowTest, ANewFontChangesTheGeometryAndTheCaret)
+{
+    const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();
+    SetFocus(edit_);
+    HFONT big = CreateFontA(-32, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    const int rowsBefore = s.visibleRows;
+    send(EDM_SETFONT, reinterpret_cast<WPARAM>(big));
+    EXPECT_GE(s.charHeight, 30);
+    EXPECT_LT(s.visibleRows, rowsBefore);
+    RECT client{};
+    GetClientRect(edit_, &client);
+    EXPECT_EQ(s.visibleRows, client.bottom / s.charHeight);
+    POINT caret{-1, -1};
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.x, 0);
+    EXPECT_EQ(caret.y, 0);
+    DestroyWindow(edit_);
+    DeleteObject(big);
+}
+
 TEST_F(EditWindowTest, SelectionIsDrawnInTheHighlightColours)
 {
     load("abcdef\r\n");
