@@ -95,6 +95,16 @@ protected:
     HWND edit_ = nullptr;
 };
 
+TEST_F(EditWindowTest, ClassIsGlobalWithDoubleClicksAndAnIBeam)
+{
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), EditClassName, &wc));
+    EXPECT_EQ(wc.style, static_cast<UINT>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS));
+    EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, IDC_IBEAM));
+    EXPECT_EQ(wc.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    EXPECT_EQ(wc.cbWndExtra, 0);
+}
+
 TEST_F(EditWindowTest, StartsWithOneEmptyLineAndSurvivesWmClose)
 {
     EXPECT_EQ(send(EDM_GETLINECOUNT), 1);
