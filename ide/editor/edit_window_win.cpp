@@ -78,7 +78,7 @@ LRESULT onGetPopupMenu(EditWindow& w, WPARAM update)
     enableItem(menu, IDM_EDIT_DELETETOEOL, e.caretColumn() < static_cast<int>(caretText.size()));
     enableItem(menu, IDM_EDIT_GOTOLINE, true);
     enableItem(menu, IDM_EDIT_SELECTLINE, true);
-    enableItem(menu, IDM_EDIT_SELECTBLOCK, false); // block keywords are not recognised yet
+    enableItem(menu, IDM_EDIT_SELECTBLOCK, e.caretOnBlockStart());
     enableItem(menu, IDM_EDIT_SELECTALL, true);
     checkItem(menu, IDM_EDIT_HIGHLIGHT, w.editor().settings().highlight);
     checkItem(menu, IDM_EDIT_AUTOINDENT, w.editor().settings().autoIndent);
@@ -166,6 +166,19 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
                                                         : KeywordCase::Unchanged;
         *reinterpret_cast<std::string*>(wParam) = e.collectText(mode);
         return TrueFlag;
+    }
+    case EDM_SELECTLINE:
+        e.selectLine();
+        return 0;
+    case EDM_SELECTALL:
+        e.selectAll();
+        return 0;
+    case EDM_SELECTBLOCK: {
+        // Posted, so the selection is made once this command has returned.
+        Editor::BlockRange block;
+        if (e.blockAtCaret(block))
+            PostMessageA(w.hwnd(), EDM_SETSEL, MAKEWPARAM(0, block.endColumn), MAKELPARAM(block.startLine, block.endLine));
+        return 0;
     }
     case EDM_SCROLLCARET:
         e.makeCaretVisible(false);

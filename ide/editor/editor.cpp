@@ -2,6 +2,7 @@
 // to the caret, selection and repainting decisions.
 #include "editor/editor.h"
 
+#include "editor/block_select.h"
 #include "editor/edit_protocol.h"
 #include "editor/keyword_case.h"
 #include "editor/keyword_table.h"
@@ -250,6 +251,62 @@ bool Editor::setSelection(int startCol, int endCol, int startLine, int endLine)
     caretUpdate();
     paintSelectionChange();
     makeCaretVisible(true);
+    return true;
+}
+
+const std::string& Editor::lineText(int line) const
+{
+    return s_.store.lines[static_cast<std::size_t>(std::clamp(line, 0, MaxLines))];
+}
+
+void Editor::selectWithCaretAtEnd(int startLine, int startCol, int endLine, int endCol)
+{
+    s_.selStartLine = startLine;
+    s_.selStartCol = startCol;
+    s_.selEndLine = endLine;
+    s_.selEndCol = endCol;
+    s_.hasSelection = true;
+    s_.caretRow = endLine - s_.topLine;
+    s_.caretCol = endCol - s_.leftColumn;
+    caretUpdate();
+    makeCaretVisible(false);
+    paintSelectionChange();
+}
+
+void Editor::selectLine()
+{
+    const int line = caretLine();
+    const std::string& text = lineText(line);
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return;
+    selectWithCaretAtEnd(line, 0, line, static_cast<int>(text.size()));
+}
+
+void Editor::selectAll()
+{
+    const int count = s_.store.lineCount;
+    if (count == 0)
+        return;
+    if (count == 1) {
+        // The caret may stand on the empty line below the only one; the text is still all there is.
+        s_.caretRow = -s_.topLine;
+        selectLine();
+        return;
+    }
+    const std::string& last = lineText(count - 1);
+    const auto end = last.find_last_not_of(' ');
+    selectWithCaretAtEnd(0, 0, count - 1, end == std::string::npos ? 0 : static_cast<int>(end) + 1);
+}
+
+bool Editor::caretOnBlockStart() const { return isBlockStart(lineText(caretLine())); }
+
+bool Editor::blockAtCaret(BlockRange& range) const
+{
+    const int start = caretLine();
+    const int end = findBlockEnd(s_.store, start);
+    if (end < 0)
+        return false;
+    range = {start, end, static_cast<int>(lineText(end).size())};
     return true;
 }
 

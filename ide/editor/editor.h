@@ -130,6 +130,18 @@ public:
     // Shows a new or moved selection: all rows, unless it is the one painted last.
     void paintSelectionChange();
     OrderedSelection orderedSelection() const;
+    // Selects the caret line (nothing on a blank line) or the whole text.
+    void selectLine();
+    void selectAll();
+    // The control block opening on the caret line as a selection range, for EDM_SETSEL:
+    // false when the caret line opens no block or the block never closes.
+    struct BlockRange {
+        int startLine = 0;
+        int endLine = 0;
+        int endColumn = 0; // full length of the closing line
+    };
+    bool blockAtCaret(BlockRange& range) const;
+    bool caretOnBlockStart() const;
     // The line and column EDM_GETCARETLINE / EDM_GETCARETCOL report.
     int reportedCaretLine() const { return s_.hasSelection ? s_.selStartLine : caretLine(); }
     int reportedCaretColumn() const { return s_.hasSelection ? s_.selStartCol : caretColumn(); }
@@ -149,6 +161,10 @@ public:
     HelpRequest contextHelp() const;
 
 private:
+    // Selects from (startLine, startCol) to (endLine, endCol) with the caret at the end, and
+    // shows it as a selection made with Shift held.
+    void selectWithCaretAtEnd(int startLine, int startCol, int endLine, int endCol);
+    const std::string& lineText(int line) const;
     void updateScrollRanges();
     void notifySelection();
 

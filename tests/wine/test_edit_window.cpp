@@ -218,6 +218,24 @@ TEST_F(EditWindowTest, PaintsKeywordsCommentsAndAssemblerInTheirColours)
     EXPECT_FALSE(hasColour(1, 0, 9, RGB(0, 127, 0))) << "plain text is never coloured";
 }
 
+TEST_F(EditWindowTest, SelectBlockPostsTheSelectionOfTheWholeBlock)
+{
+    load("    if a then\r\n        b = 1\r\n    end if\r\nx = 1\r\n");
+    HMENU menu = reinterpret_cast<HMENU>(send(EDM_GETPOPUPMENU, 1));
+    EXPECT_FALSE(GetMenuState(menu, IDM_EDIT_SELECTBLOCK, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(send(EDM_SELECTBLOCK), 0);
+    EXPECT_EQ(send(EDM_HASSELECTION), 0) << "the selection arrives as a posted message";
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(send(EDM_HASSELECTION), -1);
+    EXPECT_EQ(received.back().lParam, MAKELONG(3, 11)) << "caret at the end of the closing line";
+
+    send(EDM_SETSEL, MAKEWPARAM(0, 0), MAKELPARAM(3, 3)); // drops the selection; the caret stays on END IF
+    send(EDM_GETPOPUPMENU, 1);
+    EXPECT_TRUE(GetMenuState(menu, IDM_EDIT_SELECTBLOCK, MF_BYCOMMAND) & MF_GRAYED);
+}
+
 TEST_F(EditWindowTest, ANewFontChangesTheGeometryAndTheCaret)
 {
     const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();

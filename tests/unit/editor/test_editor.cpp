@@ -322,3 +322,59 @@ TEST_F(EditorTest, ContextHelpChoosesTheFileAndTheKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorTest, SelectLineTakesTheWholeLineUnlessItIsBlank)
+{
+    editor.loadText("abc   \r\n    \r\nx\r\n");
+    editor.selectLine();
+    const EditState& s = editor.state();
+    EXPECT_TRUE(s.hasSelection);
+    EXPECT_EQ(s.selEndCol, 6) << "trailing blanks included";
+    EXPECT_EQ(editor.caretColumn(), 6);
+    EXPECT_EQ(host.last("notify")->a, EDN_SELCHANGE);
+
+    editor.removeSelection();
+    placeCaret(1, 0);
+    editor.selectLine();
+    EXPECT_FALSE(s.hasSelection);
+}
+
+TEST_F(EditorTest, SelectAllEndsAfterTheLastCharacterOfTheLastLine)
+{
+    editor.loadText("one\r\ntwo\r\nx   \r\n");
+    editor.selectAll();
+    const EditState& s = editor.state();
+    EXPECT_EQ(s.selStartLine, 0);
+    EXPECT_EQ(s.selStartCol, 0);
+    EXPECT_EQ(s.selEndLine, 2);
+    EXPECT_EQ(s.selEndCol, 1);
+    EXPECT_EQ(editor.caretLine(), 2);
+
+    editor.loadText("only   ");
+    placeCaret(1, 0); // below the only line
+    editor.selectAll();
+    EXPECT_TRUE(s.hasSelection);
+    EXPECT_EQ(s.selEndCol, 7);
+
+    editor.loadText("");
+    editor.selectAll();
+    EXPECT_FALSE(s.hasSelection);
+}
+
+TEST_F(EditorTest, BlockAtTheCaretRunsToTheFullClosingLine)
+{
+    editor.loadText("x\r\n  FOR i = 1 TO 3\r\n    y\r\n  NEXT i   \r\n");
+    placeCaret(1, 5);
+    EXPECT_TRUE(editor.caretOnBlockStart());
+    Editor::BlockRange block;
+    ASSERT_TRUE(editor.blockAtCaret(block));
+    EXPECT_EQ(block.startLine, 1);
+    EXPECT_EQ(block.endLine, 3);
+    EXPECT_EQ(block.endColumn, 11) << "indentation and trailing blanks included";
+    placeCaret(2, 0);
+    EXPECT_FALSE(editor.blockAtCaret(block));
+}
+
+} // namespace
