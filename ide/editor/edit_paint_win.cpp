@@ -88,7 +88,8 @@ void paintRow(HDC dc, EditWindow& window, int row, int y)
     const std::string empty;
     const std::string& text = line >= 0 && line <= MaxLines ? s.store.lines[static_cast<std::size_t>(line)] : empty;
     if (text.empty()) {
-        textOut(dc, 0, y, " "); // wipes the cell a deleted last character leaves
+        const RECT row{0, y, (s.visibleCols + 1) * s.charWidth, y + s.charHeight};
+        ExtTextOutA(dc, 0, y, ETO_OPAQUE, &row, " ", 1, nullptr); // clears what the row showed before
         return;
     }
     const RowStyle style{s.sourceMode, settings.highlight, settings.highContrast, settings.keywordCase};
@@ -102,7 +103,11 @@ void paintRow(HDC dc, EditWindow& window, int row, int y)
         std::fill_n(cellColour.begin() + run.column, run.text.size(), run.colour);
     const int from = std::max(s.leftColumn, 0);
     const int to = std::min(length + 1, s.leftColumn + s.visibleCols + 1);
-    if (from < to) {
+    if (from >= to) {
+        // The line ends left of the window: the row is only cleared.
+        const RECT cleared{0, y, (s.visibleCols + 1) * s.charWidth, y + s.charHeight};
+        ExtTextOutA(dc, 0, y, ETO_OPAQUE, &cleared, "", 0, nullptr);
+    } else {
         // The displayed text with the space after it; characters of other colours blanked per pass.
         static std::string shown;
         static std::string pass;
@@ -126,7 +131,8 @@ void paintRow(HDC dc, EditWindow& window, int row, int y)
                 if (cellColour[static_cast<std::size_t>(i)] != colour)
                     pass[static_cast<std::size_t>(i - first)] = ' ';
             // The text pass fills every visible cell of the row with the background.
-            const RECT cells{(from - s.leftColumn) * s.charWidth, y, (to - s.leftColumn) * s.charWidth, y + s.charHeight};
+            // The rest of the row to the right edge is cleared too, so nothing removed stays on screen.
+            const RECT cells{(from - s.leftColumn) * s.charWidth, y, (s.visibleCols + 1) * s.charWidth, y + s.charHeight};
             SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
             SetTextColor(dc, colourOf(colour));
             ExtTextOutA(dc, (first - s.leftColumn) * s.charWidth, y, opaque ? ETO_OPAQUE : 0, opaque ? &cells : nullptr,

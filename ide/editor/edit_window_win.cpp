@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -69,7 +70,7 @@ LRESULT onGetPopupMenu(EditWindow& w, WPARAM update)
     const EditState& s = e.state();
     const bool selection = s.hasSelection;
     const std::string& caretText = s.store.lines[static_cast<std::size_t>(std::min(e.caretLine(), MaxLines))];
-    enableItem(menu, IDM_EDIT_UNDO, false); // nothing is recorded yet for undo
+    enableItem(menu, IDM_EDIT_UNDO, !w.editor().undoHistory().empty());
     enableItem(menu, IDM_EDIT_CLEAR, selection);
     enableItem(menu, IDM_EDIT_CUT, selection);
     enableItem(menu, IDM_EDIT_COPY, selection);
@@ -168,11 +169,49 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
         return TrueFlag;
     }
     case EDM_SELECTLINE:
+        e.commitPendingUndo();
         e.selectLine();
         return 0;
     case EDM_SELECTALL:
+        e.commitPendingUndo();
         e.selectAll();
         return 0;
+    case EDM_CLEAR:
+        e.deleteSelection();
+        return 0;
+    case EDM_DELETELINE:
+        e.deleteLine();
+        return 0;
+    case EDM_DELETETOEOL:
+        return e.deleteToEnd();
+    case EDM_REPLACESEL:
+        return e.pasteText(*reinterpret_cast<const std::string*>(wParam));
+    case EDM_GETSELTEXT:
+        return e.copySelection(reinterpret_cast<std::string*>(wParam));
+    case EDM_UNDO:
+        e.commitPendingUndo();
+        e.removeSelection();
+        e.undo();
+        e.makeCaretVisible(false);
+        return 0;
+    case EDM_CUT:
+        e.copySelection(nullptr);
+        e.deleteSelection();
+        return 0;
+    case EDM_PASTE:
+        return e.pasteText(std::nullopt);
+    case EDM_COPY:
+        e.copySelection(nullptr);
+        return 0;
+    case EDM_DUPLICATELINE:
+        return e.duplicateLine();
+    case EDM_CANUNDO:
+        return flag(!e.undoHistory().empty());
+    case EDM_EMPTYUNDO:
+        e.emptyUndo(true);
+        return 0;
+    case EDM_DELETEWORD:
+        return e.deleteWord();
     case EDM_SELECTBLOCK: {
         // Posted, so the selection is made once this command has returned.
         Editor::BlockRange block;
@@ -266,6 +305,7 @@ LRESULT dispatch(EditWindow& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_SETFOCUS:
         return onSetFocus(w);
     case WM_KILLFOCUS:
+        w.editor().commitPendingUndo();
         w.destroyCaret();
         return 0;
     case WM_PAINT:
@@ -402,6 +442,66 @@ void EditWindow::sendToSelf(unsigned message, std::uintptr_t wParam, std::intptr
 {
     SendMessageA(hwnd_, message, wParam, lParam);
 }
+
+void EditWindow::postToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    PostMessageA(hwnd_, message, wParam, lParam);
+}
+
+void EditWindow::beep() { MessageBeep(0); }
+
+std::optional<std::string> EditWindow::clipboardText()
+{
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(hwnd_))
+        return std::nullopt;
+    std::optional<std::string> text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            // The clipboard promises a NUL; the block's size bounds the read if it lies.
+            const SIZE_T size = GlobalSize(data);
+            text.emplace(p, strnlen(p, size));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool EditWindow::setClipboardText(const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, text.size() + 1);
+    if (!block)
+        return false;
+    if (char* p = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(p, text.data(), text.size());
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(hwnd_)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_TEXT, block) != nullptr;
+    CloseClipboard();
+    if (!placed)
+        GlobalFree(block);
+    return placed;
+}
+
+void EditWindow::messageBox(const std::string& text, const std::string& caption)
+{
+    MessageBoxA(hwnd_, text.c_str(), caption.c_str(), MB_ICONINFORMATION);
+}
+
+void EditWindow::setCapture() { SetCapture(hwnd_); }
+
+void EditWindow::releaseCapture() { ReleaseCapture(); }
+
+bool EditWindow::hasCapture() const { return GetCapture() == hwnd_; }
+
+void EditWindow::setTimer(unsigned id, unsigned milliseconds) { SetTimer(hwnd_, id, milliseconds, nullptr); }
+
+void EditWindow::killTimer(unsigned id) { KillTimer(hwnd_, id); }
 
 ATOM registerEditControl(HINSTANCE instance)
 {

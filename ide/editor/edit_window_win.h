@@ -46,6 +46,16 @@ public:
     void notifyParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) override;
     void postToParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) override;
     void sendToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void postToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void beep() override;
+    std::optional<std::string> clipboardText() override;
+    bool setClipboardText(const std::string& text) override;
+    void messageBox(const std::string& text, const std::string& caption) override;
+    void setCapture() override;
+    void releaseCapture() override;
+    bool hasCapture() const override;
+    void setTimer(unsigned id, unsigned milliseconds) override;
+    void killTimer(unsigned id) override;
 
 private:
     HWND hwnd_;

@@ -48,12 +48,14 @@ std::string trimSpaces(std::string_view text)
 
 } // namespace
 
+bool isWordDelimiter(char c, bool sourceMode) { return sourceMode ? isSourceDelimiter(c) : isPlainDelimiter(c); }
+
 WordSpan wordAround(std::string_view line, int column, bool sourceMode)
 {
     const int length = static_cast<int>(line.size());
     if (column > length || column < 0)
         return {column, column};
-    auto delimiter = [&](char c) { return sourceMode ? isSourceDelimiter(c) : isPlainDelimiter(c); };
+    auto delimiter = [&](char c) { return isWordDelimiter(c, sourceMode); };
     WordSpan span{column, column};
     while (span.start > 0 && !delimiter(line[static_cast<std::size_t>(span.start - 1)]))
         --span.start;
@@ -101,6 +103,7 @@ void Editor::createCaret()
 
 int Editor::loadText(std::string_view text)
 {
+    undo_.clear();
     s_.hasSelection = false;
     s_.selStartCol = s_.selStartLine = s_.selEndCol = s_.selEndLine = 0;
     s_.store.columnLimit = MaxLineLength;
@@ -235,6 +238,7 @@ void Editor::paintSelectionChange()
 
 bool Editor::setSelection(int startCol, int endCol, int startLine, int endLine)
 {
+    commitPendingUndo();
     removeSelection();
     if (startLine == endLine && startCol == endCol)
         return false;

@@ -5,8 +5,10 @@
 
 #include "editor/editor_settings.h"
 #include "editor/line_store.h"
+#include "editor/undo_history.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qxedit {
@@ -36,6 +38,27 @@ public:
     virtual void notifyParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) = 0;
     virtual void postToParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam) = 0;
     virtual void sendToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void postToSelf(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    virtual void beep() = 0;
+    // The clipboard's text (CF_TEXT), or nothing when it offers none.
+    virtual std::optional<std::string> clipboardText() = 0;
+    // Puts text on the clipboard; false when the clipboard could not be had.
+    virtual bool setClipboardText(const std::string& text) = 0;
+    // An information box owned by the control.
+    virtual void messageBox(const std::string& text, const std::string& caption) = 0;
+    // Mouse capture and the drag timer.
+    virtual void setCapture() = 0;
+    virtual void releaseCapture() = 0;
+    virtual bool hasCapture() const = 0;
+    virtual void setTimer(unsigned id, unsigned milliseconds) = 0;
+    virtual void killTimer(unsigned id) = 0;
+};
+
+// The modifier keys held with a key or a click.
+struct Modifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
 };
 
 // The per-control record.
@@ -160,17 +183,99 @@ public:
     // What F1 opens for the selection or the word at the caret.
     HelpRequest contextHelp() const;
 
+    // Undo, clipboard and block edits (editor_edit.cpp).
+    UndoHistory& undoHistory() { return undo_; }
+    void commitPendingUndo();
+    // Records an action: a character or line break (value >= 256) for the typing kinds, the
+    // value for 500 and 600, the text for 400; posts the undo state to the parent.
+    void recordUndo(UndoKind kind, int value = 0, std::string_view text = {});
+    // Records one replacement made by Replace All, with the position it was made at.
+    void recordReplacement(std::string_view insertedNulReplaced, int caretRow, int topLine, int caretCol);
+    void undo();
+    void emptyUndo(bool notify);
+    // The selected text, to the clipboard (out == nullptr; returns 0) or into *out (returns
+    // its length); 0 without a selection.
+    int copySelection(std::string* out);
+    void deleteSelection(bool replay = false);
+    // Pastes the clipboard (text == nullopt) or the given text at the caret, replacing the
+    // selection. -1 done, 0 refused or nothing to paste.
+    int pasteText(const std::optional<std::string>& text, bool replay = false);
+    void deleteLine();
+    int deleteToEnd();
+    int deleteWord();
+    int duplicateLine();
+
+    // Keyboard, scroll bars and mouse (editor_input.cpp).
+    void keyDown(int virtualKey, Modifiers modifiers);
+    void typeChar(int character, Modifiers modifiers);
+    // One scroll-bar step; true when the view moved.
+    bool verticalScroll(int code, int position);
+    bool horizontalScroll(int code, int position);
+    void leftButtonDown(int x, int y, bool shift);
+    void mouseMove(int x, int y);
+    void dragTimer(int x, int y);
+    void leftButtonUp();
+    void doubleClick();
+    void rightButtonDown(int x, int y);
+    void rightButtonUp(std::intptr_t pointParam);
+
 private:
     // Selects from (startLine, startCol) to (endLine, endCol) with the caret at the end, and
     // shows it as a selection made with Shift held.
     void selectWithCaretAtEnd(int startLine, int startCol, int endLine, int endCol);
     const std::string& lineText(int line) const;
     void updateScrollRanges();
+
+    // Edit helpers (editor_edit.cpp).
+    UndoContext undoContext() const;
+    // After an edit that changed text: trims the lines (all of them in replay mode).
+    void afterTextChange(bool trimAll);
+
+    // Input helpers (editor_input.cpp).
+    // Before a move: with Shift and no selection, an empty selection starts at the caret.
+    void beginSelection(bool shift);
+    // After a move: with Shift the selection's end follows the caret; without, it is removed.
+    void followSelection(bool shift);
+    // The keys, one handler each; the movement keys run the common tail themselves.
+    void toggleInsertMode();
+    void deleteKey();
+    void homeKey(bool control, bool shift);
+    void endKey(bool control, bool shift);
+    void rightKey(bool control, bool shift);
+    void leftKey(bool control, bool shift);
+    void downKey(bool control, bool shift);
+    void upKey(bool control, bool shift);
+    void pageUpKey(bool control, bool shift);
+    void pageDownKey(bool control, bool shift);
+    // Ctrl+End's view: the last page with the caret on the line below the last line.
+    void showLastPage();
+    // Ctrl+Right and Ctrl+Left within the caret line.
+    void wordRight();
+    void wordLeft();
+    // Caret update and both scroll-bar positions, after a key.
+    void keyTail();
+    // WM_CHAR by character; typeCharacter returns false when a limit refused the character.
+    void typeBackspace();
+    void typeTab();
+    void typeEnter();
+    bool typeCharacter(char character);
+    // Selection removed, the caret line (or everything when the view moved sideways) redrawn.
+    void typingTail(int leftColumnBefore);
+    // One-line and n-column scroll-bar steps; true when the view moved.
+    bool scrollLineUp();
+    bool scrollLineDown();
+    bool scrollLeftBy(int n);
+    bool scrollRightBy(int n);
+    // The nearest character boundary to a client x, in window columns.
+    int cellColumn(int x) const;
+    // With "keep line length" on, a caret clicked beyond a non-blank line's text comes back to it.
+    void keepCaretInText();
     void notifySelection();
 
     EditorHost& host_;
     EditorSettings& settings_;
     EditState s_;
+    UndoHistory undo_;
     int clientWidth_ = 0;  // pixels
     int clientHeight_ = 0; // pixels
 };
@@ -182,5 +287,9 @@ struct WordSpan {
     int end = 0;
 };
 WordSpan wordAround(std::string_view line, int column, bool sourceMode);
+
+// The word delimiters: ". ," for plain text, and the operators and brackets of the language
+// as well in program source.
+bool isWordDelimiter(char c, bool sourceMode);
 
 } // namespace qxedit

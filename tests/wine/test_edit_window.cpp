@@ -236,6 +236,43 @@ TEST_F(EditWindowTest, SelectBlockPostsTheSelectionOfTheWholeBlock)
     EXPECT_TRUE(GetMenuState(menu, IDM_EDIT_SELECTBLOCK, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(EditWindowTest, CutAndPasteGoThroughTheRealClipboardAndUndo)
+{
+    load("alpha beta\r\ngamma\r\n");
+    send(EDM_SETSEL, MAKEWPARAM(0, 6), MAKELPARAM(0, 0));
+    received.clear();
+    send(EDM_CUT);
+    EXPECT_TRUE(notified(EDN_CANPASTE, static_cast<WPARAM>(-1)));
+    EXPECT_EQ(text(), "beta\r\ngamma\r\n");
+    ASSERT_TRUE(OpenClipboard(parent_));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "alpha ");
+    GlobalUnlock(data);
+    CloseClipboard();
+
+    send(EDM_SETSEL, MAKEWPARAM(0, 5), MAKELPARAM(1, 1));
+    EXPECT_EQ(send(EDM_PASTE), -1);
+    EXPECT_EQ(text(), "beta\r\nalpha\r\n");
+    EXPECT_EQ(send(EDM_CANUNDO), -1);
+    send(EDM_UNDO);
+    send(EDM_UNDO);
+    EXPECT_EQ(text(), "beta\r\ngamma\r\n");
+    send(EDM_UNDO);
+    EXPECT_EQ(text(), "alpha beta\r\ngamma\r\n");
+    EXPECT_EQ(send(EDM_CANUNDO), 0);
+    EXPECT_EQ(send(EDM_GETMODIFY), 0);
+
+    std::string given = "x";
+    send(EDM_SETSEL, MAKEWPARAM(0, 5), MAKELPARAM(0, 0));
+    EXPECT_EQ(send(EDM_REPLACESEL, reinterpret_cast<WPARAM>(&given)), -1);
+    std::string selected;
+    EXPECT_EQ(text(), "x beta\r\ngamma\r\n");
+    send(EDM_SETSEL, MAKEWPARAM(2, 6), MAKELPARAM(0, 0));
+    EXPECT_EQ(send(EDM_GETSELTEXT, reinterpret_cast<WPARAM>(&selected)), 4);
+    EXPECT_EQ(selected, "beta");
+}
+
 TEST_F(EditWindowTest, ANewFontChangesTheGeometryAndTheCaret)
 {
     const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();

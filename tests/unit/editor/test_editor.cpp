@@ -1,6 +1,7 @@
 // The editor's rules in rows and columns, with a host that records what the window would do.
 #include "editor/edit_protocol.h"
 #include "editor/editor.h"
+#include "recording_host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,54 +11,6 @@
 using namespace qxedit;
 
 namespace {
-
-// Records the calls the editor makes on its window.
-struct RecordingHost : EditorHost {
-    bool focus = true;
-    struct Call {
-        std::string what;
-        std::intptr_t a = 0;
-        std::intptr_t b = 0;
-        std::intptr_t c = 0;
-    };
-    std::vector<Call> calls;
-
-    bool hasFocus() const override { return focus; }
-    void createCaret(int w, int h) override { calls.push_back({"createCaret", w, h}); }
-    void destroyCaret() override { calls.push_back({"destroyCaret"}); }
-    void showCaret() override { calls.push_back({"showCaret"}); }
-    void hideCaret() override { calls.push_back({"hideCaret"}); }
-    void setCaretPosition(int x, int y) override { calls.push_back({"caretPos", x, y}); }
-    void setScrollInfo(ScrollBar bar, int max, int page, int pos) override
-    {
-        calls.push_back({bar == ScrollBar::Vertical ? "vinfo" : "hinfo", max, page, pos});
-    }
-    void setScrollPosition(ScrollBar bar, int pos) override { calls.push_back({bar == ScrollBar::Vertical ? "vpos" : "hpos", pos}); }
-    void scrollContent(int dx, int dy) override { calls.push_back({"scroll", dx, dy}); }
-    void repaintAll(bool erase) override { calls.push_back({"repaintAll", erase}); }
-    void paintRowsNow(int first, int last) override { calls.push_back({"paintRows", first, last}); }
-    void notifyParent(unsigned code, std::intptr_t w, std::intptr_t l) override { calls.push_back({"notify", static_cast<std::intptr_t>(code), w, l}); }
-    void postToParent(unsigned code, std::intptr_t w, std::intptr_t l) override { calls.push_back({"post", static_cast<std::intptr_t>(code), w, l}); }
-    void sendToSelf(unsigned msg, std::uintptr_t w, std::intptr_t l) override
-    {
-        calls.push_back({"self", static_cast<std::intptr_t>(msg), static_cast<std::intptr_t>(w), l});
-    }
-
-    const Call* last(const std::string& what) const
-    {
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-            if (it->what == what)
-                return &*it;
-        return nullptr;
-    }
-    int count(const std::string& what) const
-    {
-        int n = 0;
-        for (const auto& c : calls)
-            n += c.what == what;
-        return n;
-    }
-};
 
 std::intptr_t caretPosParam(int line1, int col1) { return (static_cast<std::intptr_t>(col1) << 16) | line1; }
 

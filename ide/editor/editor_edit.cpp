@@ -1,0 +1,415 @@
+// The editor's block edits and their undo: copy, cut, clear, paste, the line commands, and
+// taking back the newest recorded action.
+#include "editor/editor.h"
+
+#include "editor/clipboard_text.h"
+#include "editor/edit_keys.h"
+#include "editor/edit_protocol.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace qxedit {
+
+namespace {
+
+constexpr char PasteErrorCaption[] = "Paste Error";
+
+std::string rightTrimmed(std::string_view text)
+{
+    const auto end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The pieces of a text between CR LF pairs (a text ending in CR LF ends with an empty piece).
+std::vector<std::string_view> piecesOf(std::string_view text)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string_view::npos; start = at + 2)
+        pieces.push_back(text.substr(start, at - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+} // namespace
+
+UndoContext Editor::undoContext() const
+{
+    return {{s_.caretRow, s_.topLine, s_.caretCol, s_.leftColumn}, caretLine(), caretColumn()};
+}
+
+void Editor::afterTextChange(bool trimAll) { s_.store.trimLines(trimAll); }
+
+void Editor::commitPendingUndo()
+{
+    if (undo_.commitPending(undoContext()))
+        afterTextChange(false);
+}
+
+void Editor::recordUndo(UndoKind kind, int value, std::string_view text)
+{
+    if (undo_.record(kind, value, text, undoContext()))
+        afterTextChange(false);
+    host_.postToParent(EDN_UNDOSTATE, TrueFlag, 0);
+}
+
+void Editor::recordReplacement(std::string_view insertedNulReplaced, int caretRow, int topLine, int caretCol)
+{
+    commitPendingUndo(); // a typing run ends where the caret is, not where the replacement is
+    UndoContext context = undoContext();
+    context.now = {caretRow, topLine, caretCol, 0};
+    if (undo_.record(UndoKind::Replacement, 0, insertedNulReplaced, context))
+        afterTextChange(false);
+    host_.postToParent(EDN_UNDOSTATE, TrueFlag, 0);
+}
+
+void Editor::emptyUndo(bool notify)
+{
+    undo_.clear();
+    if (notify)
+        host_.postToParent(EDN_UNDOSTATE, FalseFlag, 0);
+}
+
+int Editor::copySelection(std::string* out)
+{
+    if (!s_.hasSelection)
+        return 0;
+    const OrderedSelection sel = orderedSelection();
+    const KeywordCase mode = s_.sourceMode ? settings_.keywordCase : KeywordCase::Unchanged;
+    const std::string text = selectedText(s_.store, sel.firstLine, sel.firstCol, sel.lastLine, sel.lastCol, mode);
+    if (out) {
+        *out = text;
+        return static_cast<int>(text.size());
+    }
+    if (!text.empty() && host_.setClipboardText(text))
+        host_.notifyParent(EDN_CANPASTE, TrueFlag, 0);
+    return 0;
+}
+
+void Editor::deleteSelection(bool replay)
+{
+    if (!s_.hasSelection)
+        return;
+    if (s_.selStartLine == s_.selEndLine && s_.selStartCol == s_.selEndCol) {
+        removeSelection();
+        return;
+    }
+    const OrderedSelection sel = orderedSelection();
+    s_.caretRow = sel.firstLine - s_.topLine;
+    s_.caretCol = sel.firstCol - s_.leftColumn;
+    auto& lines = s_.store.lines;
+    std::string& first = lines[static_cast<std::size_t>(sel.firstLine)];
+    if (!replay) {
+        commitPendingUndo();
+        const KeywordCase mode = s_.sourceMode ? settings_.keywordCase : KeywordCase::Unchanged;
+        std::string removed = selectedText(s_.store, sel.firstLine, sel.firstCol, sel.lastLine, sel.lastCol, mode);
+        // Deleting a whole line's text removes the line, so the record brings its break back.
+        if (sel.firstLine == sel.lastLine && sel.firstCol == 0 && sel.lastCol >= static_cast<int>(first.size()))
+            removed += "\r\n";
+        recordUndo(UndoKind::TextRemoved, 0, removed);
+    }
+    bool linesRemoved = false;
+    const std::string& last = lines[static_cast<std::size_t>(sel.lastLine)];
+    const std::string after = sel.lastCol < static_cast<int>(last.size()) ? last.substr(static_cast<std::size_t>(sel.lastCol)) : "";
+    first.resize(std::min<std::size_t>(first.size(), static_cast<std::size_t>(sel.firstCol)));
+    first += after;
+    if (sel.lastLine > sel.firstLine) {
+        deleteLines(sel.firstLine + 1, sel.lastLine - sel.firstLine);
+        linesRemoved = true;
+    } else if (!replay && first.empty() && sel.firstLine < s_.store.lineCount) {
+        deleteLines(sel.firstLine, 1);
+        linesRemoved = true;
+    }
+    s_.hasSelection = false;
+    s_.selStartLine = s_.selEndLine = caretLine();
+    s_.selStartCol = s_.selEndCol = caretColumn();
+    notifySelection();
+    if (linesRemoved)
+        host_.repaintAll(true);
+    else
+        repaintAfterEdit(false, caretLine());
+    makeCaretVisible(false);
+    afterTextChange(replay);
+    s_.store.modified = true;
+    host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+}
+
+int Editor::pasteText(const std::optional<std::string>& given, bool replay)
+{
+    std::string text = normaliseLineEnds(given ? std::string_view(*given) : std::string_view(host_.clipboardText().value_or("")));
+    if (text.empty()) {
+        if (given && !replay && s_.hasSelection)
+            deleteSelection(false);
+        return 0;
+    }
+    if (!replay) {
+        const PreparedPaste prepared = preparePaste(text, caretColumn(), settings_.tabSize);
+        if (!prepared.fits) {
+            host_.messageBox("Can't paste\r\nMax line length is " + std::to_string(MaxLineLength) + " chars.", PasteErrorCaption);
+            return 0;
+        }
+        text = prepared.text;
+    }
+    std::size_t breaks = 0;
+    for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+        ++breaks;
+    const bool endsWithBreak = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    // A paste on the last line ends with a line break; text that undo puts back goes in as it was.
+    if (!replay && caretLine() >= s_.store.lineCount - 1 && !endsWithBreak) {
+        text += "\r\n";
+        ++breaks;
+    }
+    // The lines the selection's deletion gives back before the text goes in.
+    const int freed = s_.hasSelection ? std::abs(s_.selEndLine - s_.selStartLine) : 0;
+    const int needed = std::max(caretLine() + 1, s_.store.lineCount) + static_cast<int>(breaks) - freed;
+    if (needed > MaxLines) {
+        host_.beep();
+        host_.messageBox("Max " + std::to_string(MaxLines) + " lines allowed !", PasteErrorCaption);
+        return 0;
+    }
+    if (!replay)
+        commitPendingUndo();
+    if (s_.hasSelection)
+        deleteSelection(replay);
+
+    const int line = caretLine();
+    const int column = caretColumn();
+    if (line >= s_.store.lineCount)
+        s_.store.lineCount = line + 1; // the empty lines below the text become real
+    // The caret line is cut at the caret (padded with blanks when shorter); it is changed in
+    // the store only after the undo record is pushed, which trims the lines.
+    std::string head = s_.store.lines[static_cast<std::size_t>(line)];
+    if (static_cast<int>(head.size()) < column)
+        head.resize(static_cast<std::size_t>(column), ' ');
+    const std::string tail = head.substr(static_cast<std::size_t>(column));
+    head.resize(static_cast<std::size_t>(column));
+
+    const std::vector<std::string_view> pieces = piecesOf(text);
+    if (!replay) {
+        // The length the text has once stored: the inner pieces lose their trailing blanks.
+        std::size_t stored = 2 * breaks;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            stored += (i == 0 || i + 1 == pieces.size()) ? pieces[i].size() : rightTrimmed(pieces[i]).size();
+        recordUndo(UndoKind::TextInserted, static_cast<int>(stored));
+    }
+    std::string& current = s_.store.lines[static_cast<std::size_t>(line)];
+    if (breaks == 0) {
+        current = head + text + tail;
+        s_.caretCol += static_cast<int>(text.size());
+        repaintAfterEdit(false, line);
+    } else {
+        current = head + std::string(pieces.front());
+        insertLines(line + 1, static_cast<int>(breaks), "");
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
+            s_.store.lines[static_cast<std::size_t>(line) + i] = rightTrimmed(pieces[i]);
+        std::string& lastLine = s_.store.lines[static_cast<std::size_t>(line) + breaks];
+        lastLine = std::string(pieces.back()) + tail;
+        s_.caretRow = line + static_cast<int>(breaks) - s_.topLine;
+        s_.caretCol = static_cast<int>(pieces.back().size()) - s_.leftColumn;
+        host_.repaintAll(true);
+    }
+    afterTextChange(replay);
+    makeCaretVisible(false);
+    s_.store.modified = true;
+    host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    return TrueFlag;
+}
+
+void Editor::deleteLine()
+{
+    commitPendingUndo();
+    removeSelection();
+    const int line = caretLine();
+    if (line >= s_.store.lineCount)
+        return;
+    if (s_.leftColumn != 0)
+        scrollToColumn(0);
+    s_.caretCol = 0;
+    const std::string text = s_.store.lines[static_cast<std::size_t>(line)] + "\r\n";
+    if (text.find_first_not_of(" \r\n") != std::string::npos) {
+        std::string copy = text;
+        if (s_.sourceMode && settings_.keywordCase != KeywordCase::Unchanged)
+            copy = selectedText(s_.store, line, 0, line, static_cast<int>(text.size()) - 2, settings_.keywordCase) + "\r\n";
+        if (host_.setClipboardText(copy))
+            host_.notifyParent(EDN_CANPASTE, TrueFlag, 0);
+    }
+    recordUndo(UndoKind::TextRemoved, 0, text);
+    deleteLines(line, 1);
+    host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    if (!makeCaretVisible(false))
+        host_.paintRowsNow(s_.caretRow, s_.visibleRows);
+}
+
+int Editor::deleteToEnd()
+{
+    commitPendingUndo();
+    removeSelection();
+    const int line = caretLine();
+    const int column = caretColumn();
+    if (line > MaxLines)
+        return 0;
+    std::string& text = s_.store.lines[static_cast<std::size_t>(line)];
+    if (column >= static_cast<int>(rightTrimmed(text).size()))
+        return 0;
+    recordUndo(UndoKind::TextRemoved, 0, std::string_view(text).substr(static_cast<std::size_t>(column)));
+    text.resize(static_cast<std::size_t>(column));
+    afterTextChange(false);
+    makeCaretVisible(false);
+    repaintAfterEdit(false, line);
+    s_.store.modified = true;
+    host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    return TrueFlag;
+}
+
+int Editor::deleteWord()
+{
+    commitPendingUndo();
+    removeSelection();
+    const int line = caretLine();
+    const int column = caretColumn();
+    const std::string& text = lineText(line);
+    const int length = static_cast<int>(text.size());
+    if (column >= length) {
+        host_.sendToSelf(MessageKeyDown, KeyDelete, 0);
+        return TrueFlag;
+    }
+    int end = column;
+    if (isWordDelimiter(text[static_cast<std::size_t>(column)], s_.sourceMode)) {
+        end = column + 1;
+    } else {
+        while (end < length && !isWordDelimiter(text[static_cast<std::size_t>(end)], s_.sourceMode))
+            ++end;
+    }
+    while (end < length && text[static_cast<std::size_t>(end)] == ' ')
+        ++end;
+    s_.selStartLine = s_.selEndLine = line;
+    s_.selStartCol = column;
+    s_.selEndCol = end;
+    s_.hasSelection = true;
+    deleteSelection(false);
+    return TrueFlag;
+}
+
+int Editor::duplicateLine()
+{
+    commitPendingUndo();
+    removeSelection();
+    if (s_.store.lineCount >= MaxLines)
+        return FalseFlag;
+    const int line = caretLine();
+    if (line >= s_.store.lineCount)
+        s_.store.lineCount = line + 1;
+    const std::string copy = s_.store.lines[static_cast<std::size_t>(line)];
+    if (s_.leftColumn != 0)
+        scrollToColumn(0);
+    s_.caretCol = 0;
+    ++s_.caretRow;
+    recordUndo(UndoKind::TextInserted, static_cast<int>(copy.size()) + 2);
+    insertLines(line + 1, 1, copy);
+    host_.repaintAll(true);
+    s_.caretCol = static_cast<int>(copy.size()) - s_.leftColumn;
+    makeCaretVisible(false);
+    s_.store.modified = true;
+    host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    return TrueFlag;
+}
+
+void Editor::undo()
+{
+    if (undo_.empty())
+        return;
+    const UndoRecord record = undo_.newest();
+    scrollToColumn(record.start.leftColumn);
+    scrollToLine(record.start.topLine);
+    s_.caretCol = record.start.caretCol;
+    s_.caretRow = record.start.caretRow;
+    auto selectTo = [&](int endLine, int endCol) {
+        s_.selStartLine = caretLine();
+        s_.selStartCol = caretColumn();
+        s_.selEndLine = endLine;
+        s_.selEndCol = endCol;
+        s_.hasSelection = true;
+    };
+    switch (record.kind) {
+    case UndoKind::TypeInsert:
+        selectTo(record.endLine, record.endColumn);
+        deleteSelection(true);
+        break;
+    case UndoKind::TypeOverwrite:
+        selectTo(record.endLine, record.endColumn);
+        pasteText(record.text, true);
+        break;
+    case UndoKind::ForwardDelete:
+    case UndoKind::Backspace:
+        pasteText(record.text, true);
+        break;
+    case UndoKind::TextRemoved:
+        pasteText(record.text, true);
+        s_.caretRow = record.start.caretRow;
+        s_.caretCol = record.start.caretCol;
+        if (scrollToColumn(record.start.leftColumn) | makeCaretVisible(false))
+            host_.repaintAll(true);
+        break;
+    case UndoKind::TextInserted: {
+        // Forward from the caret by the inserted length, each line break counting two.
+        int line = caretLine();
+        int column = caretColumn();
+        int remaining = record.length;
+        while (line < s_.store.lineCount) {
+            const int available = std::max(static_cast<int>(lineText(line).size()) - column, 0);
+            if (remaining <= available || line + 1 >= s_.store.lineCount) {
+                column += std::min(remaining, available);
+                break;
+            }
+            remaining -= available + 2;
+            ++line;
+            column = 0;
+            if (remaining <= 0)
+                break;
+        }
+        selectTo(line, column);
+        deleteSelection(true);
+        break;
+    }
+    case UndoKind::LineSplit: {
+        const int line = caretLine();
+        if (line + 1 < s_.store.lineCount) {
+            std::string& text = s_.store.lines[static_cast<std::size_t>(line)];
+            if (static_cast<int>(text.size()) < caretColumn())
+                text.resize(static_cast<std::size_t>(caretColumn()), ' ');
+            const std::string& next = lineText(line + 1);
+            text += next.substr(std::min<std::size_t>(next.size(), static_cast<std::size_t>(std::max(record.length, 0))));
+            deleteLines(line + 1, 1);
+        }
+        host_.repaintAll(true);
+        break;
+    }
+    case UndoKind::Replacement: {
+        const auto nul = record.text.find('\0');
+        const std::string inserted = record.text.substr(0, nul);
+        const std::string replaced = nul == std::string::npos ? std::string() : record.text.substr(nul + 1);
+        std::string& text = s_.store.lines[static_cast<std::size_t>(std::min(caretLine(), MaxLines))];
+        const auto column = static_cast<std::size_t>(caretColumn());
+        const std::string before = text.substr(0, std::min(column, text.size()));
+        const std::string after = column + inserted.size() < text.size() ? text.substr(column + inserted.size()) : "";
+        text = before + replaced + after;
+        if (makeCaretVisible(false))
+            host_.repaintAll(true);
+        else
+            repaintAfterEdit(false, caretLine());
+        break;
+    }
+    case UndoKind::None:
+        break;
+    }
+    undo_.popNewest();
+    if (undo_.empty()) {
+        host_.postToParent(EDN_UNDOSTATE, FalseFlag, 0);
+        if (!undo_.truncated())
+            s_.store.modified = false;
+    }
+}
+
+} // namespace qxedit
