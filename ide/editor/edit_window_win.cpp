@@ -2,6 +2,7 @@
 // calls of the portable editor, and the window-system side of the editor host.
 #include "editor/edit_window_win.h"
 
+#include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
 #include "editor/keyword_table.h"
 #include "resources/resource_ids.h"
@@ -272,6 +273,66 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+Modifiers heldModifiers()
+{
+    Modifiers m;
+    m.shift = GetKeyState(VK_SHIFT) & 0x8000;
+    m.control = GetKeyState(VK_CONTROL) & 0x8000;
+    m.alt = GetKeyState(VK_MENU) & 0x8000;
+    return m;
+}
+
+// WM_KEYDOWN and WM_CHAR; the parent hears the modified flag after each.
+LRESULT onKeyboard(EditWindow& w, UINT msg, WPARAM wParam)
+{
+    Editor& e = w.editor();
+    if (msg == WM_KEYDOWN)
+        e.keyDown(static_cast<int>(wParam), heldModifiers());
+    else
+        e.typeChar(static_cast<int>(wParam), heldModifiers());
+    w.notifyParent(EDN_MODIFIED, flag(e.state().store.modified), 0);
+    return 0;
+}
+
+LRESULT onMouse(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    Editor& e = w.editor();
+    const int x = static_cast<short>(LOWORD(lParam)); // signed: a drag reaches beyond the window
+    const int y = static_cast<short>(HIWORD(lParam));
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        e.commitPendingUndo();
+        e.leftButtonDown(x, y, GetAsyncKeyState(VK_SHIFT) & 0x8000);
+        break;
+    case WM_MOUSEMOVE:
+        if (w.hasCapture())
+            e.mouseMove(x, y);
+        break;
+    case WM_TIMER:
+        if (wParam == DragTimerId && w.hasCapture()) {
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(w.hwnd(), &cursor);
+            e.dragTimer(cursor.x, cursor.y);
+        }
+        break;
+    case WM_LBUTTONUP:
+        e.leftButtonUp();
+        break;
+    case WM_LBUTTONDBLCLK:
+        e.doubleClick();
+        break;
+    case WM_RBUTTONDOWN:
+        e.commitPendingUndo();
+        e.rightButtonDown(x, y);
+        break;
+    case WM_RBUTTONUP:
+        e.rightButtonUp(lParam);
+        break;
+    }
+    return 0;
+}
+
 LRESULT onCreate(HWND hwnd)
 {
     SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
@@ -315,14 +376,23 @@ LRESULT dispatch(EditWindow& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_HELP:
         onHelp(w);
         return TRUE;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        return onKeyboard(w, msg, wParam);
     case WM_VSCROLL:
-        if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)
-            w.editor().scrollToLine(HIWORD(wParam));
+        w.editor().verticalScroll(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_HSCROLL:
-        if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)
-            w.editor().scrollToColumn(HIWORD(wParam));
+        w.editor().horizontalScroll(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_TIMER:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return onMouse(w, msg, wParam, lParam);
     default:
         if (msg >= EDM_SETTABSIZE && msg <= EDM_GETSOURCEMODE)
             return onPrivateMessage(w, msg, wParam, lParam);
@@ -428,6 +498,8 @@ void EditWindow::paintRowsNow(int first, int last)
 
 void EditWindow::notifyParent(unsigned code, std::intptr_t wParam, std::intptr_t lParam)
 {
+    if (code == EDN_CONTEXTMENU)
+        wParam = reinterpret_cast<std::intptr_t>(hwnd_); // the parent tracks the menu for this control
     if (HWND parent = GetParent(hwnd_))
         SendMessageA(parent, code, static_cast<WPARAM>(wParam), lParam);
 }

@@ -189,6 +189,8 @@ public:
     // Records an action: a character or line break (value >= 256) for the typing kinds, the
     // value for 500 and 600, the text for 400; posts the undo state to the parent.
     void recordUndo(UndoKind kind, int value = 0, std::string_view text = {});
+    // Records an insertion of `length` characters that ends at (endLine, endColumn).
+    void recordInsertion(int length, int endLine, int endColumn);
     // Records one replacement made by Replace All, with the position it was made at.
     void recordReplacement(std::string_view insertedNulReplaced, int caretRow, int topLine, int caretCol);
     void undo();
@@ -205,7 +207,7 @@ public:
     int deleteWord();
     int duplicateLine();
 
-    // Keyboard, scroll bars and mouse (editor_input.cpp).
+    // Keyboard and scroll bars (editor_keys.cpp), mouse (editor_mouse.cpp).
     void keyDown(int virtualKey, Modifiers modifiers);
     void typeChar(int character, Modifiers modifiers);
     // One scroll-bar step; true when the view moved.
@@ -231,7 +233,7 @@ private:
     // After an edit that changed text: trims the lines (all of them in replay mode).
     void afterTextChange(bool trimAll);
 
-    // Input helpers (editor_input.cpp).
+    // Input helpers (editor_keys.cpp, editor_mouse.cpp).
     // Before a move: with Shift and no selection, an empty selection starts at the caret.
     void beginSelection(bool shift);
     // After a move: with Shift the selection's end follows the caret; without, it is removed.

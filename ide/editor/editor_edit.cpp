@@ -55,6 +55,17 @@ void Editor::recordUndo(UndoKind kind, int value, std::string_view text)
     host_.postToParent(EDN_UNDOSTATE, TrueFlag, 0);
 }
 
+void Editor::recordInsertion(int length, int endLine, int endColumn)
+{
+    UndoContext context = undoContext();
+    context.caretLine = endLine;
+    context.caretColumn = endColumn;
+    commitPendingUndo(); // a typing run ends where the caret is
+    if (undo_.record(UndoKind::TextInserted, length, {}, context))
+        afterTextChange(false);
+    host_.postToParent(EDN_UNDOSTATE, TrueFlag, 0);
+}
+
 void Editor::recordReplacement(std::string_view insertedNulReplaced, int caretRow, int topLine, int caretCol)
 {
     commitPendingUndo(); // a typing run ends where the caret is, not where the replacement is
@@ -113,7 +124,9 @@ void Editor::deleteSelection(bool replay)
     bool linesRemoved = false;
     const std::string& last = lines[static_cast<std::size_t>(sel.lastLine)];
     const std::string after = sel.lastCol < static_cast<int>(last.size()) ? last.substr(static_cast<std::size_t>(sel.lastCol)) : "";
-    first.resize(std::min<std::size_t>(first.size(), static_cast<std::size_t>(sel.firstCol)));
+    // The part before the start column, padded when the line is shorter: the start may lie in
+    // blanks that a trim took away, and the text after the end keeps its column.
+    first.resize(static_cast<std::size_t>(sel.firstCol), ' ');
     first += after;
     if (sel.lastLine > sel.firstLine) {
         deleteLines(sel.firstLine + 1, sel.lastLine - sel.firstLine);
@@ -178,8 +191,7 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     const int column = caretColumn();
     if (line >= s_.store.lineCount)
         s_.store.lineCount = line + 1; // the empty lines below the text become real
-    // The caret line is cut at the caret (padded with blanks when shorter); it is changed in
-    // the store only after the undo record is pushed, which trims the lines.
+    // The caret line is cut at the caret, padded with blanks when shorter.
     std::string head = s_.store.lines[static_cast<std::size_t>(line)];
     if (static_cast<int>(head.size()) < column)
         head.resize(static_cast<std::size_t>(column), ' ');
@@ -187,30 +199,39 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     head.resize(static_cast<std::size_t>(column));
 
     const std::vector<std::string_view> pieces = piecesOf(text);
-    if (!replay) {
-        // The length the text has once stored: the inner pieces lose their trailing blanks.
-        std::size_t stored = 2 * breaks;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            stored += (i == 0 || i + 1 == pieces.size()) ? pieces[i].size() : rightTrimmed(pieces[i]).size();
-        recordUndo(UndoKind::TextInserted, static_cast<int>(stored));
-    }
     std::string& current = s_.store.lines[static_cast<std::size_t>(line)];
     if (breaks == 0) {
         current = head + text + tail;
-        s_.caretCol += static_cast<int>(text.size());
-        repaintAfterEdit(false, line);
     } else {
         current = head + std::string(pieces.front());
         insertLines(line + 1, static_cast<int>(breaks), "");
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
             s_.store.lines[static_cast<std::size_t>(line) + i] = rightTrimmed(pieces[i]);
-        std::string& lastLine = s_.store.lines[static_cast<std::size_t>(line) + breaks];
-        lastLine = std::string(pieces.back()) + tail;
+        s_.store.lines[static_cast<std::size_t>(line) + breaks] = std::string(pieces.back()) + tail;
+    }
+    afterTextChange(replay);
+    if (!replay) {
+        // The record holds the length the text has as stored, measured the way undo walks it
+        // (line breaks counting two), so undo removes exactly what went in.
+        int stored = 0;
+        for (std::size_t i = 0; i < breaks; ++i) {
+            const int from = i == 0 ? column : 0;
+            stored += std::max(static_cast<int>(lineText(line + static_cast<int>(i)).size()) - from, 0) + 2;
+        }
+        const int lastFrom = breaks == 0 ? column : 0;
+        const int lastStored = std::max(static_cast<int>(lineText(line + static_cast<int>(breaks)).size()) - lastFrom, 0);
+        stored += std::min(static_cast<int>(pieces.back().size()), lastStored);
+        const int endColumn = breaks == 0 ? column + static_cast<int>(text.size()) : static_cast<int>(pieces.back().size());
+        recordInsertion(stored, line + static_cast<int>(breaks), endColumn);
+    }
+    if (breaks == 0) {
+        s_.caretCol += static_cast<int>(text.size());
+        repaintAfterEdit(false, line);
+    } else {
         s_.caretRow = line + static_cast<int>(breaks) - s_.topLine;
         s_.caretCol = static_cast<int>(pieces.back().size()) - s_.leftColumn;
         host_.repaintAll(true);
     }
-    afterTextChange(replay);
     makeCaretVisible(false);
     s_.store.modified = true;
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
@@ -306,7 +327,7 @@ int Editor::duplicateLine()
         scrollToColumn(0);
     s_.caretCol = 0;
     ++s_.caretRow;
-    recordUndo(UndoKind::TextInserted, static_cast<int>(copy.size()) + 2);
+    recordInsertion(static_cast<int>(copy.size()) + 2, line + 2, 0);
     insertLines(line + 1, 1, copy);
     host_.repaintAll(true);
     s_.caretCol = static_cast<int>(copy.size()) - s_.leftColumn;
@@ -353,22 +374,9 @@ void Editor::undo()
             host_.repaintAll(true);
         break;
     case UndoKind::TextInserted: {
-        // Forward from the caret by the inserted length, each line break counting two.
-        int line = caretLine();
-        int column = caretColumn();
-        int remaining = record.length;
-        while (line < s_.store.lineCount) {
-            const int available = std::max(static_cast<int>(lineText(line).size()) - column, 0);
-            if (remaining <= available || line + 1 >= s_.store.lineCount) {
-                column += std::min(remaining, available);
-                break;
-            }
-            remaining -= available + 2;
-            ++line;
-            column = 0;
-            if (remaining <= 0)
-                break;
-        }
+        // The inserted text runs from the caret to where the insertion ended.
+        const int line = record.endLine;
+        const int column = record.endColumn;
         selectTo(line, column);
         deleteSelection(true);
         break;
@@ -382,6 +390,7 @@ void Editor::undo()
             const std::string& next = lineText(line + 1);
             text += next.substr(std::min<std::size_t>(next.size(), static_cast<std::size_t>(std::max(record.length, 0))));
             deleteLines(line + 1, 1);
+            afterTextChange(true); // the padding stays only where text follows it
         }
         host_.repaintAll(true);
         break;

@@ -53,6 +53,12 @@ bool UndoHistory::record(UndoKind kind, int value, std::string_view text, const 
     entry.start = context.now;
     switch (kind) {
     case UndoKind::TextInserted:
+        // Where the inserted text ends (the context's caret), so that undo removes exactly it
+        // even after trims took trailing blanks from its lines.
+        entry.length = value;
+        entry.endLine = context.caretLine;
+        entry.endColumn = context.caretColumn;
+        break;
     case UndoKind::LineSplit:
         entry.length = value;
         break;

@@ -32,8 +32,8 @@ struct UndoPosition {
 struct UndoRecord {
     UndoKind kind = UndoKind::None;
     int length = 0;      // text length; for TextInserted and LineSplit the value instead
-    int endColumn = 0;   // absolute column where a typing action ended (100, 200)
-    int endLine = 0;     // absolute line where a typing action ended (100, 200)
+    int endColumn = 0;   // absolute column where a typing action or an insertion ended (100, 200, 500)
+    int endLine = 0;     // absolute line where a typing action or an insertion ended (100, 200, 500)
     UndoPosition start;  // position at the start of the action
     std::string text;    // empty for 100, 500 and 600
 };
@@ -53,7 +53,8 @@ public:
     // Records one action: an accumulating kind (100, 200, 300, 700) adds `value` (a character,
     // or a line break) to the pending action, committing a pending action of another kind
     // first; any other kind is pushed at once with `value` (500, 600) or `text` (400, 800).
-    // For 800 the caller's position goes in `context.now` (its left column is stored as 0).
+    // For 800 the caller's position goes in `context.now` (its left column is stored as 0);
+    // for 500 the context's caret line and column give where the inserted text ends.
     // Returns true when a record was pushed (the caller then trims its lines).
     bool record(UndoKind kind, int value, std::string_view text, const UndoContext& context);
 

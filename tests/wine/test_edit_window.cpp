@@ -69,6 +69,15 @@ protected:
         return out;
     }
 
+    // The last caret position reported: 1-based line in the low word, column in the high word.
+    LPARAM lastCaretPos() const
+    {
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (it->code == EDN_CARETPOS)
+                return it->lParam;
+        return -1;
+    }
+
     bool notified(UINT code, WPARAM wParam) const
     {
         for (const auto& n : received)
@@ -271,6 +280,55 @@ TEST_F(EditWindowTest, CutAndPasteGoThroughTheRealClipboardAndUndo)
     send(EDM_SETSEL, MAKEWPARAM(2, 6), MAKELPARAM(0, 0));
     EXPECT_EQ(send(EDM_GETSELTEXT, reinterpret_cast<WPARAM>(&selected)), 4);
     EXPECT_EQ(selected, "beta");
+}
+
+TEST_F(EditWindowTest, TypingKeysAndTheMouseEditTheTextAndUndoTakesItBack)
+{
+    load("first\r\nsecond\r\n");
+    SetFocus(edit_);
+    for (char c : std::string("abc"))
+        send(WM_CHAR, static_cast<WPARAM>(c));
+    EXPECT_EQ(text(), "abcfirst\r\nsecond\r\n");
+    EXPECT_TRUE(notified(EDN_MODIFIED, static_cast<WPARAM>(-1)));
+    send(WM_KEYDOWN, VK_END);
+    send(WM_CHAR, VK_RETURN);
+    send(WM_CHAR, 'x');
+    EXPECT_EQ(text(), "abcfirst\r\nx\r\nsecond\r\n");
+    EXPECT_EQ(lastCaretPos(), MAKELONG(2, 2)) << "line 2, column 2, 1-based";
+
+    // A click on the second character of "second", then a double click selects the word.
+    const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();
+    const LPARAM point = MAKELPARAM(1 * s.charWidth + 1, 2 * s.charHeight + 2);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    send(WM_LBUTTONUP, 0, point);
+    EXPECT_EQ(send(EDM_GETCARETLINE), 2);
+    EXPECT_EQ(send(EDM_GETCARETCOL), 1);
+    send(WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+    std::string word;
+    EXPECT_EQ(send(EDM_GETSELTEXT, reinterpret_cast<WPARAM>(&word)), 6);
+    EXPECT_EQ(word, "second");
+    send(WM_KEYDOWN, VK_DELETE);
+    EXPECT_EQ(text(), "abcfirst\r\nx\r\n");
+
+    for (int i = 0; i < 4; ++i)
+        send(EDM_UNDO);
+    EXPECT_EQ(text(), "first\r\nsecond\r\n");
+    EXPECT_EQ(send(EDM_GETMODIFY), 0);
+}
+
+TEST_F(EditWindowTest, AFloodOfQueuedKeysStopsAtTheLineLimitAndUndoesInOneStep)
+{
+    load("\r\nend\r\n");
+    SetFocus(edit_);
+    for (int i = 0; i < 300; ++i)
+        PostMessageA(edit_, WM_CHAR, 'q', 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(text(), std::string(256, 'q') + "\r\nend\r\n");
+    send(EDM_UNDO);
+    EXPECT_EQ(text(), "\r\nend\r\n");
+    EXPECT_EQ(send(EDM_CANUNDO), 0);
 }
 
 TEST_F(EditWindowTest, ANewFontChangesTheGeometryAndTheCaret)

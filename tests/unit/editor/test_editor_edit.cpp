@@ -294,3 +294,37 @@ TEST_F(EditTest, EmptyingTheHistoryReportsNoUndo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditTest, HugeAndBinaryPastesLeaveTheStoreConsistent)
+{
+    load("keep\r\nthis\r\n");
+    std::string huge;
+    for (int i = 0; i < 70000; ++i)
+        huge += "line\r\n";
+    host.clipboard = huge;
+    caretAt(1, 0);
+    EXPECT_EQ(editor.pasteText(std::nullopt), 0);
+    EXPECT_EQ(text(), "keep\r\nthis\r\n");
+    EXPECT_TRUE(editor.undoHistory().empty());
+
+    // Every byte but NUL, several times over: control characters and all.
+    std::string binary;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 1; b < 256; ++b)
+            binary += static_cast<char>(b);
+    host.clipboard = binary;
+    caretAt(0, 2);
+    EXPECT_EQ(editor.pasteText(std::nullopt), -1);
+    const EditState& s = editor.state();
+    for (int l = 0; l <= MaxLines && l < s.store.lineCount + 2; ++l) {
+        const std::string& line = s.store.lines[static_cast<std::size_t>(l)];
+        EXPECT_EQ(line.find_first_of("\r\n\t"), std::string::npos) << l;
+        EXPECT_LE(line.size(), static_cast<std::size_t>(MaxLineLength)) << l;
+    }
+    undoAll();
+    EXPECT_EQ(text(), "keep\r\nthis\r\n");
+}
+
+} // namespace

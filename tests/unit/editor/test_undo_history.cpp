@@ -182,8 +182,10 @@ TEST(UndoHistory, OtherKindsArePushedAtOnceWithTheirTextOrValue)
         EXPECT_EQ(record.start.topLine, 194);
         EXPECT_EQ(record.start.caretCol, 20);
         EXPECT_EQ(record.start.leftColumn, c.leftColumn);
-        EXPECT_EQ(record.endLine, 0);
-        EXPECT_EQ(record.endColumn, 0);
+        // Only an insertion keeps where it ended: the context's caret.
+        const bool insertion = c.kind == UndoKind::TextInserted;
+        EXPECT_EQ(record.endLine, insertion ? 200 : 0);
+        EXPECT_EQ(record.endColumn, insertion ? 70 : 0);
     }
 }
 
