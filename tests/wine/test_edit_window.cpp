@@ -331,6 +331,40 @@ TEST_F(EditWindowTest, AFloodOfQueuedKeysStopsAtTheLineLimitAndUndoesInOneStep)
     EXPECT_EQ(send(EDM_CANUNDO), 0);
 }
 
+TEST_F(EditWindowTest, ReadsTheLinesDirectlyAndLoadsAwkwardTextsWithoutHarm)
+{
+    std::string awkward = std::string("nul\0byte\r\n", 10) + "lone\rcr\nlf\r\n\xE4\xF6\xFC high\r\n" +
+                          std::string(100000, 'w') + "\r\n";
+    EXPECT_EQ(load(awkward), 0);
+    std::intptr_t lines = 0;
+    std::int32_t count = 0;
+    send(EDM_GETLINES, reinterpret_cast<WPARAM>(&lines), reinterpret_cast<LPARAM>(&count));
+    const auto* line = reinterpret_cast<const std::string*>(lines);
+    EXPECT_EQ(line[0], std::string("nul\0byte", 8));
+    EXPECT_EQ(line[1], "lone");
+    EXPECT_EQ(line[2], "cr");
+    EXPECT_EQ(line[3], "lf");
+    EXPECT_EQ(line[4], "\xE4\xF6\xFC high");
+    EXPECT_EQ(line[5], std::string(256, 'w') + " _");
+    EXPECT_EQ(count, 5 + (100000 + 255) / 256);
+    RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    std::string many;
+    for (int i = 0; i < 70000; ++i)
+        many += "x\r\n";
+    EXPECT_EQ(load(many), 1) << "the lines past the limit are dropped and reported";
+    EXPECT_EQ(send(EDM_GETLINECOUNT), MaxLines);
+}
+
+TEST_F(EditWindowTest, HighContrastDrawsOnlyTheSystemTextColour)
+{
+    editorSettings().highContrast = true;
+    load("print x ' remark\r\n");
+    EXPECT_FALSE(hasColour(0, 0, 4, RGB(0, 0, 192)));
+    EXPECT_FALSE(hasColour(0, 8, 15, RGB(0, 127, 0)));
+    EXPECT_TRUE(hasColour(0, 0, 4, GetSysColor(COLOR_WINDOWTEXT)));
+}
+
 TEST_F(EditWindowTest, ANewFontChangesTheGeometryAndTheCaret)
 {
     const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();
