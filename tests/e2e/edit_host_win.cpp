@@ -103,6 +103,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     SendMessageA(edit, EDM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     ShowWindow(host, show);
     SetFocus(edit);
+    UpdateWindow(host);
+    // Tells the scenario that the window is up and listening for keys.
+    if (FILE* ready = std::fopen((outputFile + ".ready").c_str(), "wb"))
+        std::fclose(ready);
 
     ACCEL keys[] = {
         {FVIRTKEY | FCONTROL, 'Z', IDM_EDIT_UNDO},    {FVIRTKEY | FCONTROL, 'X', IDM_EDIT_CUT},
