@@ -15,7 +15,7 @@
 
 namespace {
 
-// Picks words and lengths for the generated source; fixed seed, so every run times the same text.
+// Picks words and lengths for the generated source; a fixed start value, so every run times the same text.
 class SourceWriter {
 public:
     std::string line()

@@ -18,7 +18,7 @@ namespace {
 // splitmix64: tiny, fast and the same on every platform, unlike the standard distributions.
 class Random {
 public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t start) : state_(start) {}
 
     std::uint64_t next()
     {
@@ -107,7 +107,7 @@ std::string stringName(std::size_t type, std::uint64_t k)
 
 std::vector<Entry> drawEntries(const BigResShape& shape)
 {
-    Random random(shape.seed);
+    Random random(shape.mix);
     const std::size_t typeCount = NumericTypes.size() + StringTypeCount;
     std::vector<std::uint64_t> numericNext(typeCount, 0);
     std::vector<std::uint64_t> stringNext(typeCount, 0);
@@ -245,7 +245,7 @@ bool writeBigRes(const std::string& path, const BigResShape& shape, BigResSummar
 
     summary = BigResSummary{};
     summary.fileBytes = sizeof emptyEntry;
-    Random dataRandom(shape.seed ^ 0xDA7Aull);
+    Random dataRandom(shape.mix ^ 0xDA7Aull);
     std::set<std::size_t> typesUsed;
     std::vector<unsigned char> bytes;
     for (const Entry& e : entries) {

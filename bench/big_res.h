@@ -15,7 +15,7 @@ constexpr std::uint64_t MaxTotalDataBytes = 0x7FFFFFFF;
 struct BigResShape {
     std::size_t resourceCount = 10'000;        // resources after the leading empty entry
     std::uint64_t totalDataBytes = 50'000'000; // resource data in all, padding not counted (approximate)
-    std::uint64_t seed = 0x5158524553ull;      // varies the mix while keeping it reproducible
+    std::uint64_t mix = 0x5158524553ull;       // varies the mix while keeping it reproducible
 };
 
 // What was written.
