@@ -41,10 +41,12 @@ function(qx_test_library out name)
     endif()
 endfunction()
 
-# qx_add_unit_test(NAME SOURCES... LIBS libs...): a GoogleTest program, registered test by test.
-# Under Wine the list of tests is read when ctest runs, inside the harness's Wine session.
+# qx_add_unit_test(NAME [SERIAL] SOURCES... LIBS libs...): a GoogleTest program, registered test
+# by test. Under Wine the list of tests is read when ctest runs, inside the harness's Wine
+# session. SERIAL tests run alone: they need the keyboard focus or the clipboard, which every
+# window on the display shares.
 function(qx_add_unit_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(libs)
     foreach(lib IN LISTS T_LIBS)
@@ -59,6 +61,10 @@ function(qx_add_unit_test name)
         set(mode POST_BUILD)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    set(serial FALSE)
+    if(T_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE ${mode} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}")
+                         PROPERTIES ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}" RUN_SERIAL ${serial})
 endfunction()
