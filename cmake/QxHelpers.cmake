@@ -41,12 +41,13 @@ function(qx_test_library out name)
     endif()
 endfunction()
 
-# qx_add_unit_test(NAME [SERIAL] SOURCES... LIBS libs...): a GoogleTest program, registered test
+# qx_add_unit_test(NAME [WINDOWS] SOURCES... LIBS libs...): a GoogleTest program, registered test
 # by test. Under Wine the list of tests is read when ctest runs, inside the harness's Wine
-# session. SERIAL tests run alone: they need the keyboard focus or the clipboard, which every
-# window on the display shares.
+# session. A WINDOWS program runs as one ctest test, alone: its cases share the display's
+# keyboard focus and clipboard with every other window, and back-to-back window processes
+# under Wine wait for each other's windows to go.
 function(qx_add_unit_test name)
-    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     set(libs)
     foreach(lib IN LISTS T_LIBS)
@@ -61,10 +62,11 @@ function(qx_add_unit_test name)
         set(mode POST_BUILD)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    set(serial FALSE)
-    if(T_SERIAL)
-        set(serial TRUE)
+    if(T_WINDOWS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}")
+        return()
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE ${mode} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}" RUN_SERIAL ${serial})
+                         PROPERTIES ENVIRONMENT "QX_FIXTURES=${QX_FIXTURE_DIR}")
 endfunction()
