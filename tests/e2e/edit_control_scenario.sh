@@ -21,7 +21,8 @@ attempt() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     # A click in the top left cell gives the control the keyboard with the caret at line 1, column 1.
     xdotool mousemove --window "$win" 2 2 click 1
-    sleep 1
+    # The first window of a new Wine prefix takes a moment longer to take keys.
+    sleep 3
 
     typeLine() { xdotool type --delay 40 "$1"; }
     press() { xdotool key --delay 120 "$@"; sleep 0.2; }
