@@ -16,3 +16,5 @@
 #define IDM_EDIT_SELECTALL 1111
 #define IDM_EDIT_HIGHLIGHT 1112
 #define IDM_EDIT_AUTOINDENT 1113
+
+#include "search_ids.h"
