@@ -37,14 +37,14 @@ std::vector<DefaultValue> editorDefaults()
     };
 }
 
-std::vector<DefaultValue> compilerDefaults(const std::string& ideDirectory, const std::string& includeDefault)
+std::vector<DefaultValue> compilerDefaults(const std::string& ideDirectory, const std::string& includePath)
 {
     return {
         {"Compiler", ideDirectory + "QXCON.EXE"},
         {"RcCompiler", ideDirectory + "RC.EXE"},
         {"QxRes", ideDirectory + "QXRES.EXE"},
-        {"Include", includeDefault},
-        {"RcInclude", includeDefault},
+        {"Include", includePath},
+        {"RcInclude", includePath},
         {"DispResults", "Yes"},
         {"BeepDone", "No"},
         {"CreateLog", "Yes"},
@@ -131,6 +131,21 @@ std::string normaliseInclude(std::string_view stored)
         result.append(trimRight(text.substr(0, separator))).push_back(';');
         text = trimLeft(text.substr(separator + 1));
     }
+    return result;
+}
+
+std::string includeDefault(std::string_view ideDirectory)
+{
+    std::string_view dir = ideDirectory;
+    while (!dir.empty() && dir.back() == '\\')
+        dir.remove_suffix(1);
+    const auto separator = dir.find_last_of("\\:");
+    std::string result(separator == std::string_view::npos ? std::string_view{} : dir.substr(0, separator + 1));
+    result += "\\WINAPI";
+    // Doubled separators collapse; the two that open a network name stay.
+    const std::size_t from = result.starts_with("\\\\") ? 2 : 0;
+    for (std::size_t at = result.find("\\\\", from); at != std::string::npos; at = result.find("\\\\", at))
+        result.erase(at, 1);
     return result;
 }
 

@@ -25,8 +25,8 @@ using DefaultValue = std::pair<const char*, std::string>;
 // The values a new Editor key is given, in the order they are written.
 std::vector<DefaultValue> editorDefaults();
 // The values a new Compiler key is given, in the order they are written. `ideDirectory` ends
-// with a backslash; `includeDefault` is the include path the compiler starts with.
-std::vector<DefaultValue> compilerDefaults(const std::string& ideDirectory, const std::string& includeDefault);
+// with a backslash; `includePath` is the include path the compiler starts with.
+std::vector<DefaultValue> compilerDefaults(const std::string& ideDirectory, const std::string& includePath);
 
 // "Yes" is true; anything else, a missing value included, is false.
 bool decodeBool(std::string_view stored);
@@ -52,6 +52,10 @@ std::string encodeLastPos(const WindowPlacement& placement);
 // An include list with the blanks around each ";"-separated entry removed and an unterminated
 // quoted entry closed.
 std::string normaliseInclude(std::string_view stored);
+
+// The include path the compiler starts with: the "WINAPI" folder beside the IDE's own folder.
+// `ideDirectory` ends with a backslash.
+std::string includeDefault(std::string_view ideDirectory);
 
 // The editor font's height for CreateFont: -(points x pixels per inch / 72); 0 points is 9.
 int fontHeight(int points, int pixelsPerInch);

@@ -84,3 +84,16 @@ TEST(SettingsValues, FontHeightFollowsTheScreenAndZeroPointsIsNine)
 }
 
 } // namespace
+
+TEST(SettingsValues, IncludeDefaultIsTheWinapiFolderBesideTheIdeFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\QX\\BIN\\", "C:\\QX\\WINAPI"},
+        {"C:\\QX\\BIN\\\\", "C:\\QX\\WINAPI"},
+        {"C:\\BIN\\", "C:\\WINAPI"},
+        {"C:\\", "C:\\WINAPI"},
+        {"\\\\server\\share\\qx\\", "\\\\server\\share\\WINAPI"},
+    };
+    for (const auto& [ide, include] : cases)
+        EXPECT_EQ(includeDefault(ide), include) << ide;
+}
