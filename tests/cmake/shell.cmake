@@ -5,3 +5,17 @@ file(GLOB shell_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/shell/*
 if(shell_tests)
     qx_add_unit_test(test_shell SOURCES ${shell_tests} LIBS qxshell_core)
 endif()
+
+# Files on a real file system under Wine. The full-disk case runs again as its own ctest test,
+# on a small filesystem mounted around it.
+if(WIN32)
+    qx_add_unit_test(test_file_io SOURCES wine/test_file_io.cpp LIBS qxshell_files_win)
+    set(qx_small_disk ${CMAKE_BINARY_DIR}/small-disk)
+    add_test(NAME small_disk_mount COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine/small_disk.sh mount ${qx_small_disk})
+    add_test(NAME small_disk_unmount COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine/small_disk.sh umount ${qx_small_disk})
+    set_tests_properties(small_disk_mount PROPERTIES FIXTURES_SETUP qx_small_disk)
+    set_tests_properties(small_disk_unmount PROPERTIES FIXTURES_CLEANUP qx_small_disk)
+    add_test(NAME test_file_io_full_disk COMMAND test_file_io --gtest_filter=FullDisk.*)
+    set_tests_properties(test_file_io_full_disk PROPERTIES FIXTURES_REQUIRED qx_small_disk
+                         ENVIRONMENT "QX_SMALL_DISK=Z:${qx_small_disk}")
+endif()
