@@ -109,6 +109,18 @@ struct RangeInfo {
     std::intptr_t lines;        // address of the line array (std::string[])
 };
 
+// The record whose address EDM_REPLACEALL carries: six pointer-sized items, so 32-bit
+// integers in the Windows program.
+struct ReplaceRequest {
+    std::intptr_t result;    // set to 0 by the control
+    std::intptr_t column;    // 0-based column of the latest replacement
+    std::intptr_t line;      // 0-based line of the latest replacement
+    std::intptr_t matchCase; // flag
+    std::intptr_t wholeWord; // flag
+    std::string* text;       // what to find, NUL, the replacement; overwritten per replacement
+                             // with the replacement, NUL, the text it replaced
+};
+
 // What context help opens.
 struct HelpRequest {
     enum class File { Product, Win32 } file = File::Product;
@@ -183,6 +195,14 @@ public:
     // What F1 opens for the selection or the word at the caret.
     HelpRequest contextHelp() const;
 
+    // Goto line and Replace All (editor_search.cpp).
+    // Puts the caret on 1-based `line` and, when `column` > 0, 1-based `column`, scrolling the
+    // target line to the top of the window (or the last page into view). line <= 0: nothing.
+    void gotoLine(int line, int column);
+    // Replaces every occurrence in the text, one undo record per replacement; -1 when anything
+    // was replaced, else 0.
+    int replaceAll(ReplaceRequest& request);
+
     // Undo, clipboard and block edits (editor_edit.cpp).
     UndoHistory& undoHistory() { return undo_; }
     void commitPendingUndo();
@@ -232,6 +252,8 @@ private:
     UndoContext undoContext() const;
     // After an edit that changed text: trims the lines (all of them in replay mode).
     void afterTextChange(bool trimAll);
+    // Asks the window to rebuild the procedure finder list from the lines.
+    void refreshProcedureList();
 
     // Input helpers (editor_keys.cpp, editor_mouse.cpp).
     // Before a move: with Shift and no selection, an empty selection starts at the caret.

@@ -42,17 +42,25 @@ UndoContext Editor::undoContext() const
 
 void Editor::afterTextChange(bool trimAll) { s_.store.trimLines(trimAll); }
 
+// The window rebuilds the list only when one is set.
+void Editor::refreshProcedureList() { host_.sendToSelf(EDM_PROCLIST, 0, 0); }
+
 void Editor::commitPendingUndo()
 {
-    if (undo_.commitPending(undoContext()))
+    if (undo_.commitPending(undoContext())) {
         afterTextChange(false);
+        refreshProcedureList(); // the committed typing may have made or broken a header
+    }
 }
 
 void Editor::recordUndo(UndoKind kind, int value, std::string_view text)
 {
+    const bool endsTypingRun = undo_.pendingKind() != UndoKind::None && undo_.pendingKind() != kind;
     if (undo_.record(kind, value, text, undoContext()))
         afterTextChange(false);
     host_.postToParent(EDN_UNDOSTATE, TrueFlag, 0);
+    if (endsTypingRun || kind == UndoKind::LineSplit)
+        refreshProcedureList();
 }
 
 void Editor::recordInsertion(int length, int endLine, int endColumn)
@@ -147,6 +155,7 @@ void Editor::deleteSelection(bool replay)
     afterTextChange(replay);
     s_.store.modified = true;
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    refreshProcedureList();
 }
 
 int Editor::pasteText(const std::optional<std::string>& given, bool replay)
@@ -235,6 +244,7 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     makeCaretVisible(false);
     s_.store.modified = true;
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    refreshProcedureList();
     return TrueFlag;
 }
 
@@ -261,6 +271,7 @@ void Editor::deleteLine()
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
     if (!makeCaretVisible(false))
         host_.paintRowsNow(s_.caretRow, s_.visibleRows);
+    refreshProcedureList();
 }
 
 int Editor::deleteToEnd()
@@ -281,6 +292,7 @@ int Editor::deleteToEnd()
     repaintAfterEdit(false, line);
     s_.store.modified = true;
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
+    refreshProcedureList();
     return TrueFlag;
 }
 

@@ -1,1 +1,15 @@
-# Tests of the search.
+# Tests of the search: the rules natively, the dialogs under Wine.
+
+# Find, replace all, goto line and the procedure finder: one program from every
+# tests/unit/search/*.cpp.
+file(GLOB search_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/search/*.cpp)
+if(search_tests)
+    qx_add_unit_test(test_search SOURCES ${search_tests} LIBS qxsearch_core)
+endif()
+
+# The Find, Replace and Goto Line dialogs as real windows, driven by the messages a user's
+# clicks produce, in a window of their own that stands in for the frame.
+if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/wine/test_search_dialogs.cpp)
+    qx_add_unit_test(test_search_dialogs WINDOWS SOURCES wine/test_search_dialogs.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxsearch_win qxedit_win)
+endif()
