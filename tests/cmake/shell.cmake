@@ -19,3 +19,9 @@ if(WIN32)
     set_tests_properties(test_file_io_full_disk PROPERTIES FIXTURES_REQUIRED qx_small_disk
                          ENVIRONMENT "QX_SMALL_DISK=Z:${qx_small_disk}")
 endif()
+
+# The toolbar strip and the icons, loaded from the resources as the frame loads them.
+if(WIN32)
+    qx_add_unit_test(test_pictures SOURCES wine/test_pictures.cpp ${QX_IDE_RESOURCES})
+    target_link_libraries(test_pictures PRIVATE comctl32)
+endif()
