@@ -24,6 +24,8 @@ void RecentFiles::load(std::string_view stored)
 
 void RecentFiles::add(std::string_view name)
 {
+    if (name.empty())
+        return;
     int found = -1;
     for (int i = 0; i < count_ && found < 0; ++i) {
         if (sameNameNoCase(entries_[static_cast<std::size_t>(i)], name))

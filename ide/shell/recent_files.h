@@ -29,7 +29,8 @@ public:
     void load(std::string_view stored);
 
     // Puts `name` at the top. A name already in the list (compared without regard to case) moves
-    // up instead of being added twice; a full list drops its oldest entry.
+    // up instead of being added twice; a full list drops its oldest entry. An empty name is
+    // ignored.
     void add(std::string_view name);
 
     // The stored form: the entries from the oldest to the newest, each followed by a TAB.

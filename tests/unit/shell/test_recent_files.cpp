@@ -56,6 +56,7 @@ TEST(RecentFiles, AddMovesToTopAndDropsTheOldest)
     partial.add("x");
     partial.add("y");
     partial.add("X");
+    partial.add("");
     EXPECT_EQ(entries(partial), (Names{"X", "y"}));
 }
 
