@@ -1,0 +1,33 @@
+// The frame's rule-bound texts.
+#include "shell/frame_texts.h"
+
+#include <gtest/gtest.h>
+
+using namespace qxshell;
+
+TEST(FrameTexts, CaretFieldHasABlankBeforeEachNumberAndAColonBetween)
+{
+    EXPECT_EQ(caretPositionText(12, 5), " 12 : 5");
+    EXPECT_EQ(caretPositionText(65520, 256), " 65520 : 256");
+    EXPECT_EQ(caretPositionText(-1, 0), "-1 : 0");
+}
+
+TEST(FrameTexts, WindowListHelpNamesTheWindowWithoutItsNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&1 D:\\src\\prog.bas", "Make 'D:\\src\\prog.bas' the active window"},
+        {"  &2   C:\\a b\\x.inc  ", "Make 'C:\\a b\\x.inc' the active window"},
+        {"&More Windows...", "Make 'Windows...' the active window"},
+        {"", "Make '' the active window"},
+    };
+    for (const auto& [item, help] : cases)
+        EXPECT_EQ(windowListHelp(item), help) << item;
+}
+
+TEST(FrameTexts, NamesAndFilters)
+{
+    EXPECT_EQ(newDocumentName(3), "NoName3.Bas");
+    const std::string filter = dialogFilter(fileFilter());
+    EXPECT_EQ(filter.substr(0, 32), std::string("Source files (*.bas,*.bi,*.inc)\0", 32));
+    EXPECT_EQ(filter.substr(filter.size() - 5), std::string("\0*.*\0", 5)); // c_str() adds the second NUL
+}
