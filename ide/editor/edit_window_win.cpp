@@ -4,7 +4,9 @@
 
 #include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
+#include "editor/goto_line_dialog_win.h"
 #include "editor/keyword_table.h"
+#include "editor/procedure_finder.h"
 #include "resources/resource_ids.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace qxedit {
 
@@ -131,12 +134,89 @@ LRESULT onPaint(EditWindow& w)
     return 0;
 }
 
+constexpr int ProcListTextSize = 260; // bytes of an entry read back from the list
+
+// The text of entry `index` of the procedure list, without blanks on either end.
+std::string procListEntry(HWND list, int index)
+{
+    const LRESULT length = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR || length >= ProcListTextSize)
+        return {};
+    char text[ProcListTextSize] = {};
+    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    std::string entry(text);
+    const auto first = entry.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+}
+
+// Rebuilds the list from the lines and selects the entry selected before, or "(Declarations)".
+void refillProcList(EditWindow& w, HWND list)
+{
+    const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    const std::string remembered = selected == CB_ERR ? std::string() : procListEntry(list, static_cast<int>(selected));
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, CB_RESETCONTENT, 0, 0);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DeclarationsEntry));
+    for (const std::string& name : procedureEntries(w.editor().state().store))
+        SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    LRESULT index = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(remembered.c_str()));
+    if (index == CB_ERR)
+        index = 0;
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// Puts the caret on the header of the selected entry: the k-th of k equal names in the list
+// is the k-th header of that name in the text.
+void goToProcedure(EditWindow& w, HWND list)
+{
+    const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR)
+        return;
+    if (selected == 0) {
+        w.editor().gotoLine(1, 0);
+        return;
+    }
+    std::vector<std::string> texts;
+    for (int i = 0; i <= selected; ++i)
+        texts.push_back(procListEntry(list, i));
+    const int line = procedureLine(w.editor().state().store, texts.back(), procedureOrdinal(texts, static_cast<int>(selected)));
+    if (line >= 0)
+        w.editor().gotoLine(line + 1, 0);
+}
+
+// EDM_PROCLIST: 0 refills the list, anything else goes to the selected entry.
+void onProcList(EditWindow& w, WPARAM go)
+{
+    HWND list = editClassShared().procList;
+    if (!list || !IsWindow(list))
+        return;
+    if (go)
+        goToProcedure(w, list);
+    else
+        refillProcList(w, list);
+}
+
+// EDM_GOTOLINE: without a line the user is asked for one.
+void onGotoLine(EditWindow& w, WPARAM line, LPARAM column)
+{
+    int target = static_cast<int>(line);
+    if (target == 0)
+        target = askGotoLine(w.hwnd(), w.editor().state());
+    w.editor().gotoLine(target, static_cast<int>(column));
+}
+
 LRESULT onSetFocus(EditWindow& w)
 {
     EditClassShared& shared = editClassShared();
     w.editor().createCaret();
-    if (shared.lastFocused != w.hwnd())
+    if (shared.lastFocused != w.hwnd()) {
         shared.lastFocused = w.hwnd();
+        onProcList(w, 0); // another document's procedures
+    }
     w.editor().caretUpdate();
     w.showCaret();
     return 0;
@@ -152,6 +232,14 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
     case EDM_SETTABSIZE:
         if (wParam >= 2 && wParam <= 8)
             settings.tabSize = static_cast<int>(wParam);
+        return 0;
+    case EDM_GOTOLINE:
+        onGotoLine(w, wParam, lParam);
+        return 0;
+    case EDM_REPLACEALL:
+        return wParam ? e.replaceAll(*reinterpret_cast<ReplaceRequest*>(wParam)) : 0;
+    case EDM_PROCLIST:
+        onProcList(w, wParam);
         return 0;
     case EDM_GETLINECOUNT:
         return s.store.lineCount;

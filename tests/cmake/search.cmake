@@ -9,7 +9,7 @@ endif()
 
 # The Find, Replace and Goto Line dialogs as real windows, driven by the messages a user's
 # clicks produce, in a window of their own that stands in for the frame.
-if(WIN32 AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/wine/test_search_dialogs.cpp)
+if(WIN32)
     qx_add_unit_test(test_search_dialogs WINDOWS SOURCES wine/test_search_dialogs.cpp ${QX_IDE_RESOURCES}
                      LIBS qxsearch_win qxedit_win)
 endif()
