@@ -1,7 +1,11 @@
-// QXIDE entry point.
-#include <windows.h>
+// QXIDE's entry point.
+#include "shell/startup_win.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
-    return 0;
+    int exitCode = 0;
+    if (qxshell::startIde(instance, commandLine, exitCode))
+        exitCode = qxshell::messageLoop();
+    qxshell::endIde();
+    return exitCode;
 }

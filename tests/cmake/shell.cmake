@@ -25,3 +25,17 @@ if(WIN32)
     qx_add_unit_test(test_pictures SOURCES wine/test_pictures.cpp ${QX_IDE_RESOURCES})
     target_link_libraries(test_pictures PRIVATE comctl32)
 endif()
+
+# The frame and document windows of the real IDE, under Wine.
+if(WIN32)
+    qx_add_unit_test(test_shell_window WINDOWS SOURCES wine/test_shell_window.cpp ${QX_IDE_RESOURCES} LIBS qxshell_win)
+endif()
+
+# End to end: QXIDE.EXE driven with xdotool on the test display; the screenshot stays in the tree.
+if(WIN32)
+    add_test(NAME e2e_ide_scenario
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/ide_scenario.sh $<TARGET_FILE:qxide>
+                     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix
+                     ${CMAKE_BINARY_DIR}/ide-two-documents.png)
+    set_tests_properties(e2e_ide_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
+endif()

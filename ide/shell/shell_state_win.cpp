@@ -1,0 +1,60 @@
+// The shell's process-wide state and the small services other windows use.
+#include "shell/shell_state_win.h"
+
+#include "shell/document_win.h"
+
+#include <commctrl.h>
+
+namespace qxshell {
+
+ShellState& shell()
+{
+    static ShellState state;
+    return state;
+}
+
+HWND frameWindow() { return shell().frame; }
+
+HWND activeEditControl() { return editOf(activeDocument()); }
+
+std::string helpFile()
+{
+    std::string dir = shell().programDir;
+    while (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    return dir + "\\QXCON.HLP";
+}
+
+void showHelpContents() { WinHelpA(shell().frame, helpFile().c_str(), HELP_FINDER, 0); }
+
+HWND activeDocument()
+{
+    if (!shell().mdiClient)
+        return nullptr;
+    return reinterpret_cast<HWND>(SendMessageA(shell().mdiClient, WM_MDIGETACTIVE, 0, 0));
+}
+
+HWND editOf(HWND document)
+{
+    const DocumentRecord* record = documentRecord(document);
+    return record ? record->Edit : nullptr;
+}
+
+std::string documentPath(HWND document)
+{
+    const DocumentRecord* record = documentRecord(document);
+    return record ? std::string(record->Path) : std::string();
+}
+
+void setStatusText(int part, const std::string& text)
+{
+    if (shell().statusBar)
+        SendMessageA(shell().statusBar, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int messageBox(const std::string& text, const std::string& caption, UINT style)
+{
+    return MessageBoxA(shell().frame, text.c_str(), caption.c_str(), style);
+}
+
+} // namespace qxshell

@@ -1,0 +1,429 @@
+// The IDE's frame and document windows as a user meets them: documents opened, typed into,
+// saved with a backup and closed with the save question; menus, toolbar and status bar in
+// step; the recent files; the command-line file; the placement kept at exit.
+#include "editor/edit_protocol.h"
+#include "editor/editor_settings.h"
+#include "resources/resource_ids.h"
+#include "settings/settings_store_win.h"
+#include "shell/document_win.h"
+#include "shell/shell_state_win.h"
+#include "shell/startup_win.h"
+
+#include "dialog_answerer_win.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace qxshell;
+using namespace qxedit;
+
+namespace {
+
+void pump()
+{
+    MSG msg;
+    for (int round = 0; round < 3; ++round) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+void command(int id)
+{
+    SendMessageA(shell().frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    pump();
+}
+
+std::string readFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& name, const std::string& text)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool exists(const std::string& name) { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string statusText(int part)
+{
+    char text[256] = {};
+    SendMessageA(shell().statusBar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string titleOf(HWND hwnd)
+{
+    char text[300] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+}
+
+std::string menuText(int id)
+{
+    char text[300] = {};
+    if (!GetMenuStringA(shell().mainMenu, static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND))
+        return "<none>";
+    return text;
+}
+
+bool menuGrayed(int id)
+{
+    return (GetMenuState(shell().mainMenu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+class ShellWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        int exitCode = 0;
+        ASSERT_TRUE(startIde(GetModuleHandleA(nullptr), "", exitCode));
+        pump();
+    }
+
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        dir_ = std::string(temp) + "qxshell" + std::to_string(GetTickCount()) + "-" + std::to_string(counter_++);
+        CreateDirectoryA(dir_.c_str(), nullptr);
+        qxsettings::putEditorString("BakEdit", "Yes");
+        qxsettings::putEditorString("NewFileWindow", "2");
+        qxsettings::putEditorString("AskExit", "No");
+        answers_.clear();
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 4; ++i)
+            answers_.answer(IDNO);
+        closeAllDocuments();
+        pump();
+        answers_.clear();
+        SHFILEOPSTRUCTA op{};
+        const std::string from = dir_ + std::string(1, '\0');
+        op.wFunc = FO_DELETE;
+        op.pFrom = from.c_str();
+        op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+        SHFileOperationA(&op);
+    }
+
+    std::string file(const std::string& name) const { return dir_ + "\\" + name; }
+
+    HWND open(const std::string& name)
+    {
+        HWND document = OpenDocumentWindow(name, 0, true);
+        pump();
+        return document;
+    }
+
+    static void type(HWND document, const std::string& text)
+    {
+        for (char c : text)
+            SendMessageA(editOf(document), WM_CHAR, static_cast<unsigned char>(c), 1);
+        pump();
+    }
+
+    static int documentCount() { return static_cast<int>(shell().DocumentList.size()); }
+
+    DialogAnswerer answers_;
+    std::string dir_;
+    static inline int counter_ = 0;
+};
+
+TEST_F(ShellWindowTest, NewDocumentsAreNumberedOnAndNeverReuseANumber)
+{
+    const int before = shell().newDocumentCounter;
+    HWND first = NewFile();
+    HWND second = NewFile();
+    pump();
+    EXPECT_EQ(titleOf(first), "NoName" + std::to_string(before + 1) + ".Bas");
+    EXPECT_EQ(titleOf(second), "NoName" + std::to_string(before + 2) + ".Bas");
+    EXPECT_NE(SendMessageA(editOf(first), EDM_GETSOURCEMODE, 0, 0), 0);
+    SendMessageA(first, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(titleOf(NewFile()), "NoName" + std::to_string(before + 3) + ".Bas");
+    EXPECT_EQ(documentCount(), 2);
+}
+
+TEST_F(ShellWindowTest, SourceModeFollowsTheExtension)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"a.inc", true}, {"b.BI", true}, {"c.Bas", true}, {"d.txt", false}, {"e", false}, {"f.bas.txt", false},
+    };
+    for (const auto& [name, source] : cases) {
+        writeFile(file(name), "print 1\r\n");
+        HWND document = open(file(name));
+        ASSERT_NE(document, nullptr) << name;
+        EXPECT_EQ(SendMessageA(editOf(document), EDM_GETSOURCEMODE, 0, 0) != 0, source) << name;
+        EXPECT_EQ(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0) << name;
+    }
+}
+
+TEST_F(ShellWindowTest, FilesThatCannotBeShownOpenNoWindow)
+{
+    std::string big;
+    for (int i = 0; i < 65521; ++i)
+        big += "x\r\n";
+    writeFile(file("big.bas"), big);
+    const int before = documentCount();
+    EXPECT_EQ(open(file("big.bas")), nullptr);
+    ASSERT_NE(answers_.last(), nullptr);
+    EXPECT_EQ(answers_.last()->caption, "Load File Error");
+    EXPECT_EQ(answers_.last()->text, "Loaded file has too many lines\r\nMax 65520 lines allowed !");
+
+    EXPECT_EQ(open(file("missing.bas")), nullptr);
+    EXPECT_EQ(answers_.last()->caption, "Load File");
+    EXPECT_EQ(answers_.last()->text, "Unable to load file " + file("missing.bas") + "\r\nFile not found");
+    EXPECT_EQ(documentCount(), before);
+}
+
+TEST_F(ShellWindowTest, ClosingAModifiedDocumentAsksAndHonoursEachAnswer)
+{
+    writeFile(file("q.bas"), "old\r\n");
+    HWND document = open(file("q.bas"));
+    type(document, "new ");
+
+    answers_.answer(IDCANCEL);
+    EXPECT_EQ(SendMessageA(document, WM_CLOSE, 0, 0), -1);
+    EXPECT_TRUE(IsWindow(document));
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+    EXPECT_EQ(answers_.last()->text, "Save current changes? ");
+    EXPECT_EQ(answers_.last()->caption, "Velbrook - q.bas");
+
+    answers_.answer(IDNO);
+    EXPECT_EQ(SendMessageA(document, WM_CLOSE, 0, 0), 0);
+    pump();
+    EXPECT_FALSE(IsWindow(document));
+    EXPECT_EQ(readFile(file("q.bas")), "old\r\n");
+
+    document = open(file("q.bas"));
+    type(document, "new ");
+    answers_.answer(IDYES);
+    EXPECT_EQ(SendMessageA(document, WM_CLOSE, 0, 0), 0);
+    pump();
+    EXPECT_EQ(readFile(file("q.bas")), "new old\r\n");
+}
+
+TEST_F(ShellWindowTest, MenusToolbarAndStatusBarFollowTheDocuments)
+{
+    HWND document = NewFile();
+    type(document, "abc");
+    EXPECT_FALSE(menuGrayed(IDM_FILE_CLOSE));
+    EXPECT_FALSE(menuGrayed(IDM_FILE_SAVE));
+    EXPECT_EQ(SendMessageA(shell().toolbar, TB_GETSTATE, IDM_RUN_COMPILE, 0) & TBSTATE_ENABLED, TBSTATE_ENABLED);
+    EXPECT_EQ(statusText(1), " 1 : 4");
+
+    SendMessageA(editOf(document), EDM_SETSEL, MAKEWPARAM(0, 3), MAKELPARAM(0, 0));
+    pump();
+    EXPECT_FALSE(menuGrayed(IDM_EDIT_COPY_MAIN));
+
+    answers_.answer(IDNO);
+    SendMessageA(document, WM_CLOSE, 0, 0);
+    pump();
+    ASSERT_EQ(documentCount(), 0);
+    EXPECT_NE(GetMenuState(shell().mainMenu, 1, MF_BYPOSITION) & MF_GRAYED, 0u); // &Edit
+    EXPECT_NE(GetMenuState(shell().mainMenu, 2, MF_BYPOSITION) & MF_GRAYED, 0u); // &Run
+    for (int id : {IDM_FILE_INSERT, IDM_FILE_SAVE, IDM_FILE_SAVEAS, IDM_FILE_PRINT, IDM_FILE_CLOSE, IDM_WINDOW_CASCADE})
+        EXPECT_TRUE(menuGrayed(id)) << id;
+    EXPECT_NE(SendMessageA(shell().toolbar, TB_GETSTATE, IDM_SEARCH_FIND, 0) & TBSTATE_INDETERMINATE, 0);
+    EXPECT_EQ(statusText(1), "");
+}
+
+TEST_F(ShellWindowTest, ClosingThePrimaryModuleForgetsIt)
+{
+    HWND first = NewFile();
+    HWND second = NewFile();
+    pump();
+    shell().PrimaryModule = first;
+    SendMessageA(second, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(shell().PrimaryModule, first);
+    SendMessageA(first, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_EQ(shell().PrimaryModule, nullptr);
+}
+
+TEST_F(ShellWindowTest, SavingKeepsThePreviousContentInTheBackup)
+{
+    const std::string name = file("prog.bas");
+    writeFile(name, "first\r\n");
+    HWND document = open(name);
+    type(document, "second ");
+    command(IDM_FILE_SAVE);
+    EXPECT_EQ(readFile(name), "second first\r\n");
+    EXPECT_EQ(readFile(file("prog.BAK")), "first\r\n");
+    EXPECT_FALSE(exists(name + ".QXsave"));
+    EXPECT_EQ(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+    EXPECT_TRUE(menuGrayed(IDM_FILE_SAVE));
+
+    type(document, "third ");
+    command(IDM_FILE_SAVE);
+    EXPECT_EQ(readFile(file("prog.BAK")), "second first\r\n");
+    EXPECT_TRUE(answers_.seen.empty());
+}
+
+TEST_F(ShellWindowTest, SaveAsAsksBeforeReplacingAndRenamesTheDocument)
+{
+    writeFile(file("one.txt"), "one\r\n");
+    writeFile(file("two.bas"), "two\r\n");
+    HWND document = open(file("one.txt"));
+    type(document, "print ");
+
+    answers_.chooseFile(file("two.bas"));
+    answers_.answer(IDNO);
+    answers_.chooseFile(""); // then cancel the dialog shown again
+    command(IDM_FILE_SAVEAS);
+    EXPECT_EQ(readFile(file("two.bas")), "two\r\n");
+    ASSERT_GE(answers_.seen.size(), 2u);
+    EXPECT_EQ(answers_.seen[1].text, file("two.bas") + "\r\nThis file already exists.\r\nDo you want to replace it?");
+
+    answers_.clear();
+    answers_.chooseFile(file("two.bas"));
+    answers_.answer(IDYES);
+    command(IDM_FILE_SAVEAS);
+    // The document became program source under its new name: keywords are written in upper case.
+    EXPECT_EQ(readFile(file("two.bas")), "PRINT one\r\n");
+    EXPECT_EQ(titleOf(document), file("two.bas"));
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETSOURCEMODE, 0, 0), 0);
+    const std::string recent = qxsettings::editorString("IDERecentFiles");
+    EXPECT_EQ(recent.substr(recent.size() - file("two.bas").size() - 1), file("two.bas") + "\t");
+}
+
+TEST_F(ShellWindowTest, AFailedSaveTellsWhyAndKeepsTheDocumentModified)
+{
+    const std::string name = file("gone.bas");
+    writeFile(name, "keep\r\n");
+    HWND document = open(name);
+    type(document, "more ");
+    DeleteFileA(name.c_str());
+    CreateDirectoryA(name.c_str(), nullptr); // a folder now stands where the file was
+    command(IDM_FILE_SAVE);
+    ASSERT_NE(answers_.last(), nullptr);
+    EXPECT_EQ(answers_.last()->caption, "Save File");
+    EXPECT_EQ(answers_.last()->text.rfind("Unable to create file " + name + "\r\n", 0), 0u) << answers_.last()->text;
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+    RemoveDirectoryA(name.c_str());
+
+    const std::string locked = file("locked.bas");
+    writeFile(locked, "ro\r\n");
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    document = open(locked);
+    type(document, "x");
+    answers_.clear();
+    answers_.chooseFile("");
+    command(IDM_FILE_SAVE);
+    ASSERT_GE(answers_.seen.size(), 2u);
+    EXPECT_EQ(answers_.seen[0].text, locked + "\r\nThis file exists with Read Only attributes.\r\nPlease use a different file name.");
+    EXPECT_TRUE(answers_.seen[1].fileDialog);
+    EXPECT_EQ(readFile(locked), "ro\r\n");
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+    SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ShellWindowTest, RecentFilesKeepTheLastFourNewestFirst)
+{
+    for (int i = 1; i <= 5; ++i) {
+        writeFile(file("r" + std::to_string(i) + ".bas"), "x\r\n");
+        open(file("r" + std::to_string(i) + ".bas"));
+    }
+    EXPECT_EQ(menuText(IDM_FILE_RECENT_FIRST + 3), "&1 " + file("r5.bas"));
+    EXPECT_EQ(menuText(IDM_FILE_RECENT_FIRST), "&4 " + file("r2.bas"));
+    EXPECT_EQ(qxsettings::editorString("IDERecentFiles"),
+              file("r2.bas") + "\t" + file("r3.bas") + "\t" + file("r4.bas") + "\t" + file("r5.bas") + "\t");
+    EXPECT_EQ(qxsettings::editorString("FilePath"), dir_ + "\\");
+
+    // Reopening an open file activates it; a file that is gone says so and opens nothing.
+    command(IDM_FILE_RECENT_FIRST);
+    EXPECT_EQ(titleOf(activeDocument()), file("r2.bas"));
+    SendMessageA(activeDocument(), WM_CLOSE, 0, 0);
+    pump();
+    DeleteFileA(file("r2.bas").c_str());
+    const int before = documentCount();
+    command(IDM_FILE_RECENT_FIRST);
+    EXPECT_EQ(answers_.last()->text, "Source file not found!");
+    EXPECT_EQ(answers_.last()->caption, "File Error!");
+    EXPECT_EQ(documentCount(), before);
+}
+
+TEST_F(ShellWindowTest, CommandLineFileGetsBasWhenItsNameAloneIsMissing)
+{
+    writeFile(file("start.bas"), "x\r\n");
+    std::string line = "\"" + file("start") + "\"";
+    SendMessageA(shell().frame, IDEM_OPENCMDLINE, reinterpret_cast<WPARAM>(line.c_str()), 0);
+    pump();
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_EQ(titleOf(activeDocument()), file("start.bas"));
+
+    const int before = documentCount();
+    line = file("nowhere");
+    SendMessageA(shell().frame, IDEM_OPENCMDLINE, reinterpret_cast<WPARAM>(line.c_str()), 0);
+    pump();
+    EXPECT_EQ(answers_.last()->text, "Command Line File Not Found");
+    EXPECT_EQ(answers_.last()->caption, "Open File Error");
+    EXPECT_EQ(documentCount(), before);
+}
+
+TEST_F(ShellWindowTest, MenuHelpTooltipsAndTheHighlightSwitch)
+{
+    SendMessageA(shell().frame, WM_MENUSELECT, MAKEWPARAM(IDM_FILE_SAVE, MF_STRING), reinterpret_cast<LPARAM>(shell().mainMenu));
+    EXPECT_EQ(statusText(0), "Save file");
+    SendMessageA(shell().frame, WM_MENUSELECT, MAKEWPARAM(IDM_FILE_RECENT_FIRST, MF_STRING),
+                 reinterpret_cast<LPARAM>(shell().mainMenu));
+    EXPECT_EQ(statusText(0), "Open this document");
+    SendMessageA(shell().frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(statusText(0), "");
+
+    NMTTDISPINFOA info{};
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(shell().procList);
+    info.uFlags = TTF_IDISHWND;
+    SendMessageA(shell().frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(info.lpszText, "Function / sub finder");
+    info = {};
+    info.hdr.code = TTN_NEEDTEXTA;
+    info.hdr.idFrom = IDM_RUN_BUILDEXECUTE;
+    SendMessageA(shell().frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(info.lpszText, "Build and Execute current file");
+
+    const bool highlight = editorSettings().highlight;
+    command(IDM_EDIT_HIGHLIGHT);
+    EXPECT_NE(editorSettings().highlight, highlight);
+    command(IDM_EDIT_HIGHLIGHT);
+    EXPECT_EQ(editorSettings().highlight, highlight);
+}
+
+// Last: it ends the frame.
+TEST_F(ShellWindowTest, ZzClosingAMinimizedFrameKeepsItsNormalPlacement)
+{
+    qxsettings::putEditorString("IDEState", "2");
+    HWND frame = shell().frame;
+    ShowWindow(frame, SW_SHOWNORMAL);
+    MoveWindow(frame, 30, 40, 700, 500, TRUE);
+    ShowWindow(frame, SW_MINIMIZE);
+    pump();
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(qxsettings::editorString("IDELastPos"), "30,40,700,500,0");
+    qxsettings::putEditorString("IDEState", "1");
+}
+
+} // namespace
