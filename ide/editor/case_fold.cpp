@@ -31,9 +31,14 @@ char foldChar(char c) { return static_cast<char>(FoldTable[static_cast<unsigned 
 std::string foldCase(std::string_view text)
 {
     std::string out(text);
-    for (char& c : out)
-        c = foldChar(c);
+    foldInPlace(out);
     return out;
+}
+
+void foldInPlace(std::string& text)
+{
+    for (char& c : text)
+        c = static_cast<char>(FoldTable[static_cast<unsigned char>(c)]);
 }
 
 } // namespace qxedit

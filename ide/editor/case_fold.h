@@ -9,5 +9,7 @@ namespace qxedit {
 
 char foldChar(char c);
 std::string foldCase(std::string_view text);
+// Folds `text` where it stands.
+void foldInPlace(std::string& text);
 
 } // namespace qxedit

@@ -89,12 +89,13 @@ int Editor::replaceAll(ReplaceRequest& request)
     int lastLine = -1;
     int lastColumn = 0;
     int barPosition = -1;
+    std::string compared;
     const int last = std::min(s_.store.lineCount, MaxLines);
     for (int i = 0; i <= last; ++i) {
         std::string& line = s_.store.lines[static_cast<std::size_t>(i)];
         if (line.size() < n)
             continue;
-        std::string compared = comparableText(line, matchCase, lineCase);
+        comparableTextInto(compared, line, matchCase, lineCase);
         int from = 0;
         for (int p; (p = findForward(compared, what, from, wholeWord)) >= 0;) {
             lastLine = i;
@@ -110,7 +111,7 @@ int Editor::replaceAll(ReplaceRequest& request)
             if (patchCompared)
                 compared.replace(static_cast<std::size_t>(p), n, comparedWith);
             else
-                compared = comparableText(line, matchCase, lineCase);
+                comparableTextInto(compared, line, matchCase, lineCase);
             // Text the replacement put in is never searched again.
             from = p + static_cast<int>(with.size());
         }

@@ -31,11 +31,19 @@ bool isWordChar(char c)
 
 std::string comparableText(std::string_view text, bool matchCase, KeywordCase keywordCase)
 {
-    if (!matchCase)
-        return foldCase(text);
-    std::string out(text);
-    applyKeywordCase(out, keywordCase);
+    std::string out;
+    comparableTextInto(out, text, matchCase, keywordCase);
     return out;
+}
+
+void comparableTextInto(std::string& out, std::string_view text, bool matchCase, KeywordCase keywordCase)
+{
+    out.assign(text);
+    if (!matchCase) {
+        foldInPlace(out);
+        return;
+    }
+    applyKeywordCase(out, keywordCase);
 }
 
 int findForward(std::string_view text, std::string_view pattern, int from, bool wholeWord)

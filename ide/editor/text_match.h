@@ -15,6 +15,8 @@ bool isWordChar(char c);
 // The comparable form of a text: folded when case does not matter; with Match Case, keywords
 // in `keywordCase` (pass Unchanged outside program source). The length never changes.
 std::string comparableText(std::string_view text, bool matchCase, KeywordCase keywordCase);
+// The same into `out`, reusing its storage.
+void comparableTextInto(std::string& out, std::string_view text, bool matchCase, KeywordCase keywordCase);
 
 // The first occurrence of `pattern` in `text` starting at or after `from` (and, with
 // `wholeWord`, with boundaries on both sides); -1 when there is none.
