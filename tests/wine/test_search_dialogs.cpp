@@ -424,6 +424,23 @@ TEST_F(SearchDialogTest, FindNextFromTheFrame)
     EXPECT_EQ(selection(), "0:3-5");
     HWND find = openFind();
     EXPECT_EQ(IsDlgButtonChecked(find, 121), BST_CHECKED) << "F3 left the direction on Down";
+    SendMessageA(find, WM_SYSCOMMAND, SC_CLOSE, 0);
+
+    // With Match Case, source lines compare with their keywords in the case they are shown in.
+    load("x = 1\r\nprint x\r\n");
+    editorSettings().keywordCase = KeywordCase::Upper;
+    lastFindText() = "PRINT";
+    findFlags().matchCase = -1;
+    onFindNextCommand(false);
+    EXPECT_EQ(selection(), "1:0-5");
+    send(EDM_SETSOURCEMODE, 0);
+    send(EDM_GOTOLINE, 1, 1);
+    {
+        ModalScript script({answerBox(seen)});
+        onFindNextCommand(false);
+        pump();
+    }
+    EXPECT_EQ(seen.text, "Match not found") << "plain text is compared as typed";
 }
 
 TEST_F(SearchDialogTest, ReplaceFindsReplacesTheMatchingSelectionAndMovesOn)
