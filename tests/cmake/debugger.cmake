@@ -3,3 +3,26 @@ file(GLOB debugger_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/debu
 if(debugger_tests)
     qx_add_unit_test(test_debugger SOURCES ${debugger_tests} LIBS qxdebug_core qxd_writer qxd_dump)
 endif()
+
+# The symbol reader's fuzz target: replays the seed files here; scripts/fuzz-qxd runs it under
+# libFuzzer.
+if(NOT WIN32)
+    add_executable(make_qxd_seeds fuzz/make_qxd_seeds.cpp)
+    target_link_libraries(make_qxd_seeds PRIVATE qxd_writer)
+    target_include_directories(make_qxd_seeds PRIVATE unit/debugger)
+    set(qxd_seed_dir ${CMAKE_BINARY_DIR}/fuzz-qxd-seeds)
+    set(qxd_seeds ${qxd_seed_dir}/program.qxd ${qxd_seed_dir}/long.qxd ${qxd_seed_dir}/looping.qxd
+                  ${qxd_seed_dir}/truncated.qxd)
+    add_custom_command(OUTPUT ${qxd_seeds}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${qxd_seed_dir}
+                       COMMAND make_qxd_seeds ${qxd_seed_dir}
+                       DEPENDS make_qxd_seeds
+                       COMMENT "Writing the symbol reader's fuzz seeds")
+    add_custom_target(qxd_fuzz_seeds ALL DEPENDS ${qxd_seeds})
+
+    qx_test_library(qxd_fuzz_lib qxd_dump)
+    add_executable(fuzz_qxd_reader fuzz/fuzz_qxd_reader.cpp fuzz/replay_main.cpp)
+    target_link_libraries(fuzz_qxd_reader PRIVATE ${qxd_fuzz_lib})
+    add_dependencies(fuzz_qxd_reader qxd_fuzz_seeds)
+    add_test(NAME fuzz_qxd_reader_replays_seeds COMMAND fuzz_qxd_reader ${qxd_seeds})
+endif()
