@@ -94,8 +94,7 @@ int CodeGen::digitsOf(const Type& t)
 {
     switch (t.base) {
     case BaseType::Single: return 7;
-    case BaseType::Double: return 16;
-    default: return 18;
+    default: return 16;   // what a double carries to the printing code
     }
 }
 

@@ -392,16 +392,16 @@ ValueType CodeGen::loadFrom(const Type& t)
     case BaseType::Integer: a_.bytes({0x0F, 0xBF, 0x00}); return {VC::Int, false, 16};
     case BaseType::Long: a_.bytes({0x8B, 0x00}); return {VC::Int, false, 16};
     case BaseType::Dword: a_.bytes({0x8B, 0x00}); return {VC::Int, true, 16};
-    case BaseType::Quad: a_.bytes({0xDF, 0x28}); return {VC::Float, false, 18};
+    case BaseType::Quad: a_.bytes({0xDF, 0x28}); return {VC::Float, false, 16};
     case BaseType::Single: a_.bytes({0xD9, 0x00}); return {VC::Float, false, 7};
     case BaseType::Double: a_.bytes({0xDD, 0x00}); return {VC::Float, false, 16};
-    case BaseType::Ext: a_.bytes({0xDB, 0x28}); return {VC::Float, false, 18};
+    case BaseType::Ext: a_.bytes({0xDB, 0x28}); return {VC::Float, false, 16};
     case BaseType::Cur:
     case BaseType::Cux:
         a_.bytes({0xDF, 0x28});
         a_.pushImm(t.base == BaseType::Cur ? 10000 : 100);
         a_.bytes({0xDA, 0x34, 0x24, 0x83, 0xC4, 0x04});      // fidiv dword [esp]; add esp, 4
-        return {VC::Float, false, 18};
+        return {VC::Float, false, 16};
     case BaseType::Str:
         a_.bytes({0xFF, 0x30});                              // push dword [eax]
         rt(Rt::str_copy, 4);

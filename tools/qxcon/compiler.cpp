@@ -15,6 +15,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 namespace qxcon {
@@ -47,6 +48,15 @@ bool writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
+bool readAll(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 bool writeText(const std::string& path, const std::string& text)
 {
     return writeBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -59,13 +69,16 @@ bool placeRuntime(const std::string& runtimeDir, const std::string& programPath)
     std::error_code ec;
     const fs::path target = fs::path(programPath).parent_path() / runtimeDllName;
     const fs::path source = fs::path(runtimeDir.empty() ? "." : runtimeDir) / runtimeDllName;
-    if (fs::is_regular_file(source, ec)) {
-        if (fs::equivalent(source, target, ec))
-            return true;
-        fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-        return !ec;
-    }
-    return fs::is_regular_file(target, ec);
+    if (!fs::is_regular_file(source, ec))
+        return fs::is_regular_file(target, ec);
+    if (fs::equivalent(source, target, ec))
+        return true;
+    std::string want, have;
+    if (!readAll(source.string(), want))
+        return fs::is_regular_file(target, ec);
+    if (readAll(target.string(), have) && have == want)
+        return true;
+    return writeBytes(target.string(), std::vector<std::uint8_t>(want.begin(), want.end()));
 }
 
 qxdwriter::SymbolDescription describe(const LoadedSource& src, const GeneratedProgram& gen, const ImageLayout& layout)

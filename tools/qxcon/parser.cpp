@@ -316,6 +316,8 @@ private:
                 throw CompileError(ErrorCode::BlockNotClosed, open, unclosed);
             if (stop())
                 return block;
+            if (isBlockEndWord())
+                throw CompileError(ErrorCode::BlockNotClosed, open, unclosed);
             if (isWord("SUB") || (isWord("FUNCTION") && !isOpAt(1, "=")))
                 throw CompileError(ErrorCode::BlockNotClosed, open, unclosed);
             block.push_back(parseStatement());

@@ -106,7 +106,8 @@ public:
             if (name.empty())
                 throw CompileError(ErrorCode::SyntaxError, at, "#INCLUDE needs a file name in quotes");
             closeSegment(lineNo);
-            load(find(name), name, at, depth + 1);
+            const std::string found = find(name);
+            load(found, found, at, depth + 1);
         }
         closeSegment(static_cast<int>(lines.size()));
         stack_.pop_back();
