@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 
 namespace qxdebug {
@@ -93,7 +94,7 @@ std::string formatSingle(float v)
     return layoutScientific(buffer, result.ptr);
 }
 
-long double parseNumber(std::string_view text)
+long double parseNumber(std::string_view text, int shift)
 {
     std::size_t i = 0;
     auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
@@ -118,54 +119,71 @@ long double parseNumber(std::string_view text)
                 return std::numeric_limits<long double>::infinity();
             value = value << 4 | std::uint64_t(digit);
         }
-        return static_cast<long double>(value);
+        return static_cast<long double>(value) * std::pow(10.0L, shift);
     }
 
-    // Gather the number in the plain form from_chars reads: [-]digits[.digits][e[-]digits].
-    std::string clean;
-    if (at(i) == '-' || at(i) == '+') {
-        if (text[i] == '-')
-            clean += '-';
+    // Significant digits into a 64-bit mantissa (19 digits at most; later ones only move the
+    // decimal exponent), then one multiplication or division by an exact power of ten. Done
+    // here rather than by the runtime, whose reading of long doubles is not everywhere exact.
+    const bool negative = at(i) == '-';
+    if (at(i) == '-' || at(i) == '+')
         ++i;
-    }
+    std::uint64_t mantissa = 0;
+    int kept = 0;      // significant digits in the mantissa
+    long exponent = shift;
     bool anyDigit = false;
-    while (isDigit(at(i))) {
-        clean += text[i++];
+    auto digit = [&](char c, bool fraction) {
         anyDigit = true;
-    }
-    if (at(i) == '.') {
-        clean += text[i++];
-        while (isDigit(at(i))) {
-            clean += text[i++];
-            anyDigit = true;
+        if (mantissa == 0 && c == '0') {
+            if (fraction)
+                --exponent;
+            return;
         }
+        if (kept < 19) {
+            mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            ++kept;
+            if (fraction)
+                --exponent;
+        } else if (!fraction) {
+            ++exponent;
+        }
+    };
+    while (isDigit(at(i)))
+        digit(text[i++], false);
+    if (at(i) == '.') {
+        ++i;
+        while (isDigit(at(i)))
+            digit(text[i++], true);
     }
     if (!anyDigit)
         return 0;
     const char e = at(i);
     if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
         std::size_t j = i + 1;
-        std::string exponent = "e";
+        const bool negativeExponent = at(j) == '-';
         if (at(j) == '-' || at(j) == '+')
-            exponent += text[j++];
-        if (isDigit(at(j))) {
-            while (isDigit(at(j)))
-                exponent += text[j++];
-            clean += exponent;
-        }
+            ++j;
+        long written = 0;
+        for (; isDigit(at(j)); ++j)
+            written = std::min(written * 10 + (text[j] - '0'), 100000L);
+        exponent += negativeExponent ? -written : written;
     }
-    long double value = 0;
-    const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large shows as infinite, too small as zero; the exponent's sign tells which.
-        const auto ePos = clean.find('e');
-        const bool tiny = ePos != std::string::npos && ePos + 1 < clean.size() && clean[ePos + 1] == '-';
-        if (tiny)
-            return 0;
-        return clean[0] == '-' ? -std::numeric_limits<long double>::infinity()
-                               : std::numeric_limits<long double>::infinity();
+
+    long double value = static_cast<long double>(mantissa);
+    if (mantissa == 0 || exponent < -6000)
+        value = 0;
+    else if (exponent > 6000)
+        value = std::numeric_limits<long double>::infinity();
+    else if (exponent >= -27 && exponent <= 27) {
+        // Every power of ten up to 10^27 is exact in a 64-bit mantissa.
+        long double power = 1;
+        for (long k = 0; k < (exponent < 0 ? -exponent : exponent); ++k)
+            power *= 10;
+        value = exponent < 0 ? value / power : value * power;
+    } else {
+        value *= std::pow(10.0L, static_cast<long double>(exponent));
     }
-    return value;
+    return negative ? -value : value;
 }
 
 std::optional<std::int64_t> roundHalfEven(long double v)

@@ -19,8 +19,9 @@ std::string formatSingle(float v);
 
 // The numeric value of a typed text: blanks, an optional sign, digits with an optional point,
 // an optional exponent (E or D), or &H and hexadecimal digits. Reading stops at the first
-// character that does not fit; a text that starts with no number gives 0.
-long double parseNumber(std::string_view text);
+// character that does not fit; a text that starts with no number gives 0. With shift, the
+// value times 10^shift, scaled in decimal so that "1.23445" shifted by 4 is exactly 12344.5.
+long double parseNumber(std::string_view text, int shift = 0);
 
 // v rounded to the nearest integer, halves to even; nothing when v is not finite or does not
 // fit in a signed 64-bit integer.

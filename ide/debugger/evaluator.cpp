@@ -456,8 +456,8 @@ void Evaluator::modify(std::string_view name, std::string_view value)
         case 10: target_.writeMemory(v.address, bytesOf(static_cast<float>(x))); break;
         case 11: case 15: target_.writeMemory(v.address, bytesOf(static_cast<double>(x))); break;
         case 12: case 16: target_.writeMemory(v.address, bytesOf(x, 10)); break;
-        case 13: writeInteger(x * 10000, 8); break;
-        case 14: writeInteger(x * 100, 8); break;
+        case 13: writeInteger(parseNumber(value, 4), 8); break;
+        case 14: writeInteger(parseNumber(value, 2), 8); break;
         default: break; // 17, 19, 20: nothing to write
         }
         return;

@@ -117,6 +117,10 @@ TEST(EvalNumber, ReadsTypedValues)
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseNumber(c.text), c.value) << c.text;
+    // Full extended precision, and decimal scaling without a binary rounding step.
+    EXPECT_EQ(parseNumber("0.1"), 0.1L);
+    EXPECT_EQ(parseNumber("1.23445", 4), 12344.5L);
+    EXPECT_EQ(parseNumber("-3.5E-1", 2), -35);
     EXPECT_TRUE(std::isinf(parseNumber("1e99999")));
     EXPECT_TRUE(std::isinf(parseNumber("&H123456789ABCDEF01")));
 }
