@@ -317,6 +317,15 @@ bool StreamDecoder::peekByte(std::uint8_t& b)
 
 bool StreamDecoder::next(std::uint32_t& value)
 {
+    // Most numbers are one byte 0x80 + n away from a node's end.
+    if (data_ != nullptr && position_ + 1 < StreamNodeDataSize) {
+        const std::uint8_t b = data_[position_];
+        if (b >= 0x80 && b != 0xFF) {
+            ++position_;
+            value = b - 0x80u;
+            return true;
+        }
+    }
     std::uint64_t v = 0;
     std::uint8_t b = 0;
     for (;;) {
