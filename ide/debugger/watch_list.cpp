@@ -26,9 +26,28 @@ bool sameName(std::string_view a, std::string_view b)
 
 } // namespace
 
+std::size_t WatchList::count() const
+{
+    std::lock_guard hold(lock_);
+    return entries_.size();
+}
+
+WatchList::Entry WatchList::operator[](std::size_t i) const
+{
+    std::lock_guard hold(lock_);
+    return i < entries_.size() ? entries_[i] : Entry{};
+}
+
+std::vector<WatchList::Entry> WatchList::entries() const
+{
+    std::lock_guard hold(lock_);
+    return entries_;
+}
+
 bool WatchList::add(std::string_view text)
 {
     const std::string_view name = trimmed(text);
+    std::lock_guard hold(lock_);
     if (name.empty() || entries_.size() >= MaxWatches)
         return false;
     for (const Entry& entry : entries_)
@@ -41,6 +60,7 @@ bool WatchList::add(std::string_view text)
 bool WatchList::remove(std::string_view text)
 {
     const std::string_view name = trimmed(text);
+    std::lock_guard hold(lock_);
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& entry) { return sameName(entry.name, name); });
     if (name.empty() || found == entries_.end())
@@ -49,10 +69,27 @@ bool WatchList::remove(std::string_view text)
     return true;
 }
 
+void WatchList::clear()
+{
+    std::lock_guard hold(lock_);
+    entries_.clear();
+}
+
 void WatchList::refresh(Evaluator& evaluator)
 {
-    for (Entry& entry : entries_)
-        entry.value = evaluator.evaluate(entry.name);
+    std::vector<std::string> names;
+    {
+        std::lock_guard hold(lock_);
+        for (const Entry& entry : entries_)
+            names.push_back(entry.name);
+    }
+    std::vector<std::string> values;
+    for (const std::string& name : names)
+        values.push_back(evaluator.evaluate(name));
+    std::lock_guard hold(lock_);
+    for (std::size_t i = 0; i < entries_.size() && i < names.size(); ++i)
+        if (entries_[i].name == names[i])
+            entries_[i].value = values[i];
 }
 
 std::string dialogValue(Evaluator& evaluator, std::string_view name)

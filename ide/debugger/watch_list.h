@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ class Evaluator;
 constexpr std::size_t MaxWatches = 201;      // entries the list holds
 constexpr std::size_t MaxDialogText = 255;   // characters of a name or value in the Evaluate dialog
 
+// The debug thread refreshes the values at a stop while the user-interface thread may be
+// painting them, so every access takes the list's lock and readers get copies.
 class WatchList {
 public:
     struct Entry {
@@ -21,9 +24,9 @@ public:
         std::string value; // the text of its last value
     };
 
-    std::size_t count() const { return entries_.size(); }
-    const Entry& operator[](std::size_t i) const { return entries_[i]; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t count() const;
+    Entry operator[](std::size_t i) const;
+    std::vector<Entry> entries() const;
 
     // Appends the name (trimmed). False, and the list unchanged, when the name is empty, is
     // already in the list (in any letter case), or the list is full. The caller refreshes.
@@ -31,12 +34,14 @@ public:
     // Removes the entry with the name (trimmed, any letter case); later entries move up.
     // False when there is none. The caller refreshes.
     bool remove(std::string_view text);
-    void clear() { entries_.clear(); }
+    void clear();
 
-    // Evaluates every name again in the stopped program.
+    // Evaluates every name again in the stopped program. The lock is not held while the
+    // program's memory is read.
     void refresh(Evaluator& evaluator);
 
 private:
+    mutable std::mutex lock_;
     std::vector<Entry> entries_;
 };
 
