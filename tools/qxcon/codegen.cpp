@@ -129,8 +129,9 @@ std::int32_t CodeGen::allocFrame(std::uint32_t size)
 {
     size = (size + 3) / 4 * 4;
     frameUsed_ += static_cast<std::int32_t>(size);
-    if (frameUsed_ > 0x1000000)
-        throw CompileError(ErrorCode::ProgramTooLarge, {}, "locals too large");
+    // the program's stack is 1 MB: a procedure's frame keeps well inside it
+    if (frameUsed_ > maxFrameBytes)
+        throw CompileError(ErrorCode::ProgramTooLarge, framePos_, "LOCAL variables over 512 KB; use GLOBAL or a dynamic array");
     return -frameUsed_;
 }
 
@@ -191,6 +192,9 @@ const Var* CodeGen::findVar(const std::string& name) const
 
 Var& CodeGen::declareLocal(const VarDecl& d, Storage storage)
 {
+    framePos_ = d.pos;
+    if (isReservedName(d.name))
+        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a keyword");
     if (locals_.count(d.name))
         throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name);
     if (procIndex_.count(d.name))
@@ -368,6 +372,9 @@ GeneratedProgram CodeGen::run()
             pi.params.push_back(v);
         }
         // The first parameter is pushed first, so the last lies nearest the return address.
+        for (std::size_t i = 0; i < p.params.size(); ++i)
+            if (isReservedName(p.params[i].name))
+                throw CompileError(ErrorCode::DuplicateDefinition, p.params[i].pos, p.params[i].name + " is a keyword");
         std::uint32_t offset = 8;
         for (std::size_t i = pi.params.size(); i-- > 0;) {
             pi.params[i].offset = static_cast<std::int32_t>(offset);
@@ -385,11 +392,13 @@ GeneratedProgram CodeGen::run()
         throw CompileError(ErrorCode::MissingMain, at);
     }
     const ProcInfo& mainProc = procs_[mainIt->second];
-    if (!mainProc.proc->isFunction || !mainProc.params.empty())
+    if (!mainProc.proc->isFunction || !mainProc.params.empty() || classOf(mainProc.returnType) != VC::Int)
         throw CompileError(ErrorCode::MissingMain, mainProc.proc->pos, "QxMain must be a FUNCTION without parameters");
 
     // Globals.
     for (const VarDecl& d : program_.globals) {
+        if (isReservedName(d.name))
+            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a keyword");
         if (globals_.count(d.name))
             throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name);
         if (procIndex_.count(d.name))

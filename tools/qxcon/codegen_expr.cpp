@@ -253,6 +253,19 @@ bool isBuiltinName(const std::string& name)
 
 } // namespace
 
+bool isReservedName(const std::string& name)
+{
+    static const char* const words[] = {
+        "PRINT", "IF", "THEN", "ELSE", "ELSEIF", "END", "FOR", "TO", "STEP", "NEXT", "DO", "LOOP",
+        "WHILE", "WEND", "UNTIL", "SELECT", "CASE", "IS", "SUB", "FUNCTION", "CALL", "EXIT",
+        "LOCAL", "GLOBAL", "DIM", "REDIM", "AS", "TYPE", "INCR", "DECR", "INPUT", "LINE", "ERROR",
+        "SLEEP", "AND", "OR", "XOR", "NOT", "MOD", "BYVAL", "BYREF", "LET", "REM", "PTR"};
+    for (const char* w : words)
+        if (name == w)
+            return true;
+    return isBuiltinName(name);
+}
+
 bool CodeGen::isVariable(const Designator& d) const
 {
     if (findVar(d.name))

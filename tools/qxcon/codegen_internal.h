@@ -137,6 +137,7 @@ public:
     Asm::Label exitLabel_ = 0;
     std::vector<LoopContext> loops_;
     bool suppressSymbols_ = false;
+    SourcePos framePos_;          // where the last frame slot was asked for
 
     // ---- codegen_stmt.cpp ----
     void genBlock(const Block& b);
@@ -164,5 +165,9 @@ inline constexpr std::int32_t reservedFrame = 120;
 // The program's error number lives at data offset 0.
 inline constexpr std::uint32_t errDataOffset = 0;
 inline constexpr std::uint32_t arrayDescriptorSize = 116;
+inline constexpr std::int32_t maxFrameBytes = 512 * 1024;
+
+// Names that a variable or parameter cannot take: statement words and built-in functions.
+bool isReservedName(const std::string& upperName);
 
 } // namespace qxcon

@@ -59,6 +59,7 @@ void CodeGen::genCondJump(const Expr& cond, Asm::Label target, bool whenTrue)
 
 void CodeGen::genStatement(const Stmt& s)
 {
+    framePos_ = s.pos;
     const bool hasCode = s.kind != StmtKind::Nothing &&
                          !(s.kind == StmtKind::Dim && std::none_of(s.decls.begin(), s.decls.end(), [](const VarDecl& d) { return !d.bounds.empty(); }));
     if (hasCode && s.kind != StmtKind::Do && s.kind != StmtKind::While)

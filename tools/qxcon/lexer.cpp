@@ -134,6 +134,8 @@ private:
                 while (i < t.size() && isIdentChar(static_cast<unsigned char>(t[i])))
                     ++i;
                 tok.kind = Tok::Ident;
+                if (i - start > 255)
+                    throw CompileError(ErrorCode::SyntaxError, tok.pos, "name longer than 255 characters");
                 tok.text = upper(t.substr(start, i - start));
                 if (tok.text == "_" ) {
                     // a lone underscore after a blank at the end of the line continues it

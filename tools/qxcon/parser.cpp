@@ -345,6 +345,7 @@ private:
 
     StmtP parseStatement()
     {
+        operators_ = 0;
         const Token& tok = cur();
         if (isBlockEndWord())
             throw CompileError(ErrorCode::SyntaxError, tok.pos, tok.text + " without its block");
@@ -749,6 +750,10 @@ private:
 
     ExprP binary(std::string op, ExprP l, ExprP r, SourcePos pos)
     {
+        // Long operator chains (through line continuations) would make the tree as deep as
+        // the chain is long; one statement keeps to a bounded number of operators.
+        if (++operators_ > maxOperators)
+            throw CompileError(ErrorCode::NestingTooDeep, pos, "expression too long");
         auto e = std::make_unique<Expr>();
         e->kind = ExprKind::Binary;
         e->op = std::move(op);
@@ -949,6 +954,8 @@ private:
     const std::vector<Token>& t_;
     std::size_t p_ = 0;
     int depth_ = 0;
+    int operators_ = 0;
+    static constexpr int maxOperators = 2000;
 };
 
 } // namespace

@@ -69,6 +69,9 @@ const ErrorCase errorCases[] = {
     {"FUNCTION QxMain () AS LONG\n  EXIT FOR\nEND FUNCTION\n", 422, 2, 3},
     {"FUNCTION QxMain () AS LONG\n  LOCAL a() AS LONG\n  a = 1\nEND FUNCTION\n", 419, 3, 3},
     {"FUNCTION QxMain () AS LONG\n  PRINT \"open\nEND FUNCTION\n", 401, 2, 9},
+    {"FUNCTION QxMain () AS LONG\n  LOCAL big AS STRING * 600000\nEND FUNCTION\n", 420, 2, 9},
+    {"FUNCTION QxMain () AS LONG\n  LOCAL len AS LONG\nEND FUNCTION\n", 405, 2, 9},
+    {"FUNCTION QxMain () AS STRING\nEND FUNCTION\n", 413, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, ::testing::ValuesIn(errorCases));
@@ -140,6 +143,11 @@ TEST_P(CompileBadInput, EndsInAnErrorLine)
         r = compileSource(dir, head + nested(200, "IF 1 THEN\n", "END IF\n", "PRINT 1\n") + tail);
     } else if (name == "parentheses 200 deep") {
         r = compileSource(dir, head + "PRINT " + nested(200, "(", ")", "1") + "\n" + tail);
+    } else if (name == "operator chain") {
+        std::string text = head + "  x& = 1";
+        for (int i = 0; i < 5000; ++i)
+            text += " + _\n    1";
+        r = compileSource(dir, text + "\n" + tail);
     } else if (name == "binary garbage") {
         std::string junk;
         unsigned v = 12345;
@@ -157,7 +165,8 @@ TEST_P(CompileBadInput, EndsInAnErrorLine)
 const BadInput badInputs[] = {
     {"missing source", 400},     {"missing include", 407}, {"folder as include", 407},
     {"recursive include", 408},  {"long line", 409},       {"70000 lines", 410},
-    {"blocks 200 deep", 411},    {"parentheses 200 deep", 411}, {"binary garbage", 412},
+    {"blocks 200 deep", 411},    {"parentheses 200 deep", 411}, {"operator chain", 411},
+    {"binary garbage", 412},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileBadInput, ::testing::ValuesIn(badInputs),
