@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace qxshell;
 using namespace qxedit;
@@ -408,6 +409,26 @@ TEST_F(ShellWindowTest, MenuHelpTooltipsAndTheHighlightSwitch)
     EXPECT_NE(editorSettings().highlight, highlight);
     command(IDM_EDIT_HIGHLIGHT);
     EXPECT_EQ(editorSettings().highlight, highlight);
+}
+
+TEST_F(ShellWindowTest, A256thDocumentIsRefusedAndTheOthersStayAsTheyWere)
+{
+    writeFile(file("kept.bas"), "kept\r\n");
+    HWND kept = open(file("kept.bas"));
+    type(kept, "still ");
+    // The list is filled up to its room (with the one real document) rather than with 255 windows.
+    const std::vector<HWND> realList = shell().DocumentList;
+    shell().DocumentList.resize(MaxDocuments, kept);
+    answers_.clear();
+    EXPECT_EQ(OpenDocumentWindow(file("kept.bas"), 0, true), nullptr);
+    EXPECT_EQ(NewFile(), nullptr);
+    ASSERT_EQ(answers_.seen.size(), 2u);
+    EXPECT_EQ(answers_.seen[0].caption, "Open File");
+    EXPECT_EQ(answers_.seen[0].text, "Unable to open " + file("kept.bas") +
+                                         "\r\nAt most 255 documents can be open at one time. Please close one first.");
+    EXPECT_EQ(documentCount(), MaxDocuments);
+    EXPECT_NE(SendMessageA(editOf(kept), EDM_GETMODIFY, 0, 0), 0);
+    shell().DocumentList = realList;
 }
 
 // Last: it ends the frame.
