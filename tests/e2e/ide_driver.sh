@@ -1,0 +1,55 @@
+# Sourced by the IDE scenarios: starting QXIDE.EXE on the test display, keys and text typed as a
+# person does, waiting for windows and files, and the retry loop.
+caption="Velbrook 32-bit Console Compiler for Windows"
+
+press() { xdotool key --delay 100 "$@"; sleep 0.4; }
+typeText() { xdotool type --delay 40 "$1"; sleep 0.3; }
+fail() { echo "$1"; return 1; }
+# waitFor SECONDS COMMAND...: until the command succeeds.
+waitFor() {
+    local limit=$(( $1 * 10 )); shift
+    for _ in $(seq 1 "$limit"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+windowUp() { xdotool search --name "^$1" >/dev/null 2>&1; }
+sameText() { [ "$(od -c "$1")" = "$(printf "$2" | od -c)" ]; }
+clickAt() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
+
+# startIde FILE: a new profile, QXIDE.EXE with FILE on its command line, the caret put at the
+# start of the document's first line with a click.
+startIde() {
+    wine reg delete 'HKCU\Software\Velbrook\QX/CON\2.10' /f >/dev/null 2>&1
+    "$winerun" "$prefix" "$ide" "$1" &
+    pid=$!
+    waitFor 60 windowUp "$caption" || fail "the IDE did not come up" || return 1
+    win=$(xdotool search --name "^$caption" | head -1)
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    sleep 3
+    clickAt 9 112
+}
+
+ideEnded() { ! kill -0 "$pid" 2>/dev/null; }
+
+# runScenario: `attempt` twice at most (a keystroke can go astray on a loaded machine).
+runScenario() {
+    pid=
+    trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+    for try in 1 2; do
+        work=$(mktemp -d)
+        if attempt; then
+            exit 0
+        fi
+        for f in "$work"/*; do
+            echo "$f:"; od -c "$f" | head -8
+        done
+        kill "$pid" 2>/dev/null
+        wineserver -k 2>/dev/null
+        wait "$pid" 2>/dev/null
+        rm -rf "$work"
+        echo "attempt $try failed"
+    done
+    exit 1
+}
