@@ -26,3 +26,20 @@ if(NOT WIN32)
     add_dependencies(fuzz_qxd_reader qxd_fuzz_seeds)
     add_test(NAME fuzz_qxd_reader_replays_seeds COMMAND fuzz_qxd_reader ${qxd_seeds})
 endif()
+
+# The debugged program's memory through a real process, under Wine.
+if(WIN32)
+    qx_add_unit_test(test_debug_target SOURCES wine/test_debug_target.cpp LIBS qxdebug_win)
+endif()
+
+# The evaluator's fuzz target: replays its inputs here; scripts/fuzz-evaluator runs it under
+# libFuzzer.
+if(NOT WIN32)
+    qx_test_library(eval_core qxdebug_core)
+    qx_test_library(eval_writer qxd_writer)
+    add_executable(fuzz_evaluator fuzz/fuzz_evaluator.cpp fuzz/replay_main.cpp)
+    target_link_libraries(fuzz_evaluator PRIVATE ${eval_core} ${eval_writer})
+    target_include_directories(fuzz_evaluator PRIVATE support)
+    file(GLOB eval_seeds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/eval_seeds/*)
+    add_test(NAME fuzz_evaluator_replays_inputs COMMAND fuzz_evaluator ${eval_seeds})
+endif()
