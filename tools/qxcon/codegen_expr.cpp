@@ -1,6 +1,8 @@
 // Code generation for expressions, variables, calls and the built-in functions.
 #include "codegen_internal.h"
 
+#include "editor/keyword_table.h"
+
 #include <cstring>
 
 namespace qxcon {
@@ -253,8 +255,19 @@ bool isBuiltinName(const std::string& name)
 
 } // namespace
 
+bool isDialectKeyword(const std::string& name, const std::string& suffix)
+{
+    std::string word = name + suffix;
+    if (qxedit::KeywordTable::instance().isKeyword(word, qxedit::KeywordCase::Unchanged))
+        return true;
+    word = name;
+    return qxedit::KeywordTable::instance().isKeyword(word, qxedit::KeywordCase::Unchanged);
+}
+
 bool isReservedName(const std::string& name)
 {
+    if (isDialectKeyword(name, ""))
+        return true;
     static const char* const words[] = {
         "PRINT", "IF", "THEN", "ELSE", "ELSEIF", "END", "FOR", "TO", "STEP", "NEXT", "DO", "LOOP",
         "WHILE", "WEND", "UNTIL", "SELECT", "CASE", "IS", "SUB", "FUNCTION", "CALL", "EXIT",
@@ -278,6 +291,8 @@ Type CodeGen::genAddress(const Designator& d, bool* wholeArray)
     const Var* found = findVar(d.name);
     if (!found) {
         // Without #DIM ALL a new name is a local of the procedure, typed by its suffix.
+        if (isDialectKeyword(d.name, d.suffix) && !findProc(d.name))
+            throw CompileError(ErrorCode::NotSupported, d.pos, d.name + d.suffix);
         if (program_.dimAll || !cur_ || d.hasParens || findProc(d.name) || isBuiltinName(d.name))
             throw CompileError(ErrorCode::UndefinedName, d.pos, d.name);
         VarDecl decl;

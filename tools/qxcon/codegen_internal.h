@@ -169,5 +169,7 @@ inline constexpr std::int32_t maxFrameBytes = 512 * 1024;
 
 // Names that a variable or parameter cannot take: statement words and built-in functions.
 bool isReservedName(const std::string& upperName);
+// Whether a name (with its suffix) is one of the dialect's keywords.
+bool isDialectKeyword(const std::string& upperName, const std::string& suffix);
 
 } // namespace qxcon

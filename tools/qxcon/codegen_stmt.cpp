@@ -441,6 +441,8 @@ void CodeGen::genCallStmt(const Stmt& s)
 {
     const ProcInfo* pi = findProc(s.callName);
     if (!pi) {
+        if (isDialectKeyword(s.callName, ""))
+            throw CompileError(ErrorCode::NotSupported, s.pos, s.callName);
         if (findVar(s.callName))
             throw CompileError(ErrorCode::SyntaxError, s.pos, "\"=\" expected");
         throw CompileError(ErrorCode::UndefinedProcedure, s.pos, s.callName);

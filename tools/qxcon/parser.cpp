@@ -273,6 +273,7 @@ private:
     // Declarations after LOCAL / GLOBAL / DIM / REDIM: name[(bounds)] [AS type], ...
     void parseDeclList(std::vector<VarDecl>& out, bool)
     {
+        std::size_t firstOfRun = out.size();
         do {
             VarDecl d;
             d.pos = cur().pos;
@@ -298,8 +299,16 @@ private:
                 }
                 expectOp(")");
             }
-            if (eatWord("AS"))
+            if (eatWord("AS")) {
                 d.type = parseTypeName();
+                // "LOCAL a, b AS LONG": the type covers the names before it that have none
+                for (std::size_t k = out.size(); k-- > firstOfRun;) {
+                    if (out[k].type.base != BaseType::None || !out[k].suffix.empty())
+                        break;
+                    out[k].type = d.type;
+                }
+                firstOfRun = out.size() + 1;
+            }
             out.push_back(std::move(d));
         } while (eatOp(","));
     }

@@ -147,6 +147,21 @@ TEST(CompileDebug, ProceduresVariablesTypesAndReset)
     EXPECT_GT(b.symbols.dataBase(), pe.imageBase());
 }
 
+TEST(CompileDebug, AnAsTypeCoversTheUntypedNamesBeforeIt)
+{
+    TempDir dir;
+    const auto r = compileSource(dir, "#DIM ALL\nFUNCTION QxMain () AS LONG\n  LOCAL a, b AS DOUBLE, c$, d, e AS WORD\nEND FUNCTION\n", true);
+    ASSERT_TRUE(r.ok) << r.log;
+    qxdebug::SymbolFile symbols;
+    ASSERT_EQ(symbols.loadFile(dir.path("main.exe.QXD")), qxdebug::SymbolLoadOk);
+    const std::pair<const char*, int> expected[] = {{"A", 11}, {"B", 11}, {"C", 23}, {"D", 1}, {"E", 1}};
+    for (const auto& [name, type] : expected) {
+        const auto rec = symbols.findVariable(name);
+        ASSERT_TRUE(rec) << name;
+        EXPECT_EQ(symbols.instances(*rec).at(0).type, type) << name;
+    }
+}
+
 TEST(CompileDebug, WithoutDebugThereAreNoLineStops)
 {
     TempDir debugDir, plainDir;

@@ -72,6 +72,9 @@ const ErrorCase errorCases[] = {
     {"FUNCTION QxMain () AS LONG\n  LOCAL big AS STRING * 600000\nEND FUNCTION\n", 420, 2, 9},
     {"FUNCTION QxMain () AS LONG\n  LOCAL len AS LONG\nEND FUNCTION\n", 405, 2, 9},
     {"FUNCTION QxMain () AS STRING\nEND FUNCTION\n", 413, 1, 1},
+    {"FUNCTION QxMain () AS LONG\n  PRINT TIMER\nEND FUNCTION\n", 406, 2, 9},
+    {"FUNCTION QxMain () AS LONG\n  CLS\nEND FUNCTION\n", 406, 2, 3},
+    {"FUNCTION QxMain () AS LONG\n  LOCAL name AS LONG\nEND FUNCTION\n", 405, 2, 9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, ::testing::ValuesIn(errorCases));
