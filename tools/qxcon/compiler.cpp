@@ -163,7 +163,18 @@ std::string changeExtension(const std::string& path, const std::string& extensio
 
 bool parseCommandLine(const std::vector<std::string>& words, CompileRequest& request)
 {
+    // The include list follows /I unquoted, so a folder with blanks arrives as several words:
+    // the words after /I up to the next option belong to it.
+    std::vector<std::string> joined;
     for (const std::string& w : words) {
+        const bool continuesIncludes = joined.size() > 1 && upper(joined.back()).rfind("/I", 0) == 0 &&
+                                       !w.empty() && w[0] != '/';
+        if (continuesIncludes)
+            joined.back() += " " + w;
+        else
+            joined.push_back(w);
+    }
+    for (const std::string& w : joined) {
         const std::string u = upper(w);
         std::error_code ec;
         if (request.source.empty() && !w.empty() && fs::is_regular_file(w, ec)) {

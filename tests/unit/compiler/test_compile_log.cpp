@@ -190,6 +190,10 @@ TEST(CompileCommandLine, TakesTheIdeForm)
     EXPECT_EQ(r.source, dir.path("p.bas"));
     EXPECT_TRUE(r.debug);
     EXPECT_EQ(r.includeDirs, (std::vector<std::string>{"c:\\inc", "d:\\lib"}));
+    qxcon::CompileRequest blanks;
+    ASSERT_TRUE(qxcon::parseCommandLine({dir.path("p.bas"), "/Q", "/L", "/IC:\\My", "Includes;D:\\lib", "/D"}, blanks));
+    EXPECT_EQ(blanks.includeDirs, (std::vector<std::string>{"C:\\My Includes", "D:\\lib"}));
+    EXPECT_TRUE(blanks.debug);
     qxcon::CompileRequest none;
     EXPECT_FALSE(qxcon::parseCommandLine({"/Q", "/L"}, none));
 }
