@@ -432,6 +432,7 @@ GeneratedProgram CodeGen::run()
     a_.byte(0x68);
     a_.fixup(FixupKind::Data, errDataOffset);
     rt(Rt::init, 4);
+    a_.bytes({0xDB, 0xE3});   // fninit: 64-bit precision, so QUAD and EXT keep all their digits
     for (const VarDecl& d : program_.globals)
         if (d.isArray && !d.bounds.empty())
             genArrayDim(globals_[d.name], d.bounds, d.pos);

@@ -89,6 +89,14 @@ ValueType CodeGen::genExpr(const Expr& e)
         if (e.isInteger && e.intValue >= INT32_MIN && e.intValue <= INT32_MAX) {
             a_.movEaxImm(static_cast<std::uint32_t>(static_cast<std::int32_t>(e.intValue)));
             return {VC::Int, false, 16};
+        } else if (e.isInteger) {
+            // whole numbers beyond 32 bits load exactly as 64-bit integers
+            const std::int64_t v = e.intValue;
+            std::string bytes(8, '\0');
+            std::memcpy(bytes.data(), &v, 8);
+            a_.bytes({0xDF, 0x2D});                          // fild qword [constant]
+            a_.fixup(FixupKind::Data, literal(bytes));
+            return {VC::Float, false, 16};
         } else {
             double v = e.numValue;
             std::string bytes(8, '\0');

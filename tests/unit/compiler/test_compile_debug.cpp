@@ -147,6 +147,43 @@ TEST(CompileDebug, ProceduresVariablesTypesAndReset)
     EXPECT_GT(b.symbols.dataBase(), pe.imageBase());
 }
 
+TEST(CompileDebug, BlockStatementsHaveCodeWhereTheyTestOrJump)
+{
+    const char* source =
+        "FUNCTION QxMain () AS LONG\n"   // 1  no code: the frame is set up before line 2
+        "  LOCAL i AS LONG\n"            // 2  declaration
+        "  IF i = 1 THEN\n"              // 3  test
+        "    i = 2\n"                    // 4
+        "  ELSEIF i = 2 THEN\n"          // 5  test
+        "    i = 3\n"                    // 6
+        "  ELSE\n"                       // 7  label only
+        "    i = 4\n"                    // 8
+        "  END IF\n"                     // 9  label only
+        "  SELECT CASE i\n"              // 10 selector
+        "    CASE 1, 2\n"                // 11 tests
+        "    CASE ELSE\n"                // 12 label only
+        "  END SELECT\n"                 // 13 label only
+        "  DO\n"                         // 14 no test at the top
+        "  LOOP UNTIL i\n"               // 15 test
+        "  WHILE i < 3\n"                // 16 test
+        "  WEND\n"                       // 17 jump back
+        "END FUNCTION\n";                // 18 return
+    const bool code[] = {false, false, true, true, true, true, false, true, false, true, true, false, false, false, true, true, true, true};
+    TempDir dir;
+    const auto r = compileSource(dir, source, true);
+    ASSERT_TRUE(r.ok) << r.log;
+    qxdebug::SymbolFile symbols;
+    ASSERT_EQ(symbols.loadFile(dir.path("main.exe.QXD")), qxdebug::SymbolLoadOk);
+    const PeImage pe(readText(dir.path("main.exe")));
+    for (std::uint32_t line = 1; line <= 18; ++line) {
+        const auto range = symbols.lineToAddress(1, line);
+        EXPECT_EQ(range.size > 0, code[line - 1]) << "line " << line;
+        if (range.size) {
+            EXPECT_EQ(pe.byteAt(range.offset), 0xCC) << "line " << line;
+        }
+    }
+}
+
 TEST(CompileDebug, AnAsTypeCoversTheUntypedNamesBeforeIt)
 {
     TempDir dir;

@@ -28,8 +28,8 @@ const ProgramCase programs[] = {
      "  LOCAL b AS BYTE, w AS WORD, d AS DWORD, i AS INTEGER, l AS LONG, q AS QUAD\n"
      "  b = 300: w = 70000: d = -1: i = 40000: l = 2147483647\n"
      "  PRINT b; w; d; i; l\n  INCR l\n  PRINT l\n  q = 3000000000 * 3\n  PRINT q\n"
-     "  x% = 5: y& = 6: z?? = 7\n  PRINT x% + y& + z??\n",
-     "", nullptr, " 44 4464 4294967295-25536 2147483647\r\n-2147483648\r\n 9000000000\r\n 18\r\n"},
+     "  x% = 5: y& = 6: z?? = 7\n  PRINT x% + y& + z??\n  q = 9007199254740993: PRINT q - 9007199254740992\n",
+     "", nullptr, " 44 4464 4294967295-25536 2147483647\r\n-2147483648\r\n 9000000000\r\n 18\r\n 1\r\n"},
     {"floating_and_currency",
      "  LOCAL s AS SINGLE, d AS DOUBLE, e AS EXT, c AS CURRENCY, x AS CURRENCYX\n"
      "  s = 1 / 3: d = 1 / 3: e = 2 ^ 0.5\n  PRINT s; d; e\n"
