@@ -30,6 +30,7 @@ std::string errorText(ErrorCode code)
     case ErrorCode::UnknownType: return "Unknown type";
     case ErrorCode::ExitOutside: return "EXIT outside its block";
     case ErrorCode::Unreadable: return "Cannot read file";
+    case ErrorCode::Internal: return "Internal compiler error";
     }
     return "Compile error";
 }

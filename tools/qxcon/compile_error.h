@@ -31,6 +31,7 @@ enum class ErrorCode {
     UnknownType = 421,
     ExitOutside = 422,
     Unreadable = 423,
+    Internal = 499,
 };
 
 // The message line of the log for an error number.

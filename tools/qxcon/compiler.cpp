@@ -238,6 +238,8 @@ CompileResult compileFile(const CompileRequest& request)
         result.log = errorLog(files, request.source, e);
     } catch (const std::bad_alloc&) {
         result.log = errorLog(files, request.source, CompileError(ErrorCode::ProgramTooLarge, {1, 1, 1}, "out of memory"));
+    } catch (const std::exception& e) {
+        result.log = errorLog(files, request.source, CompileError(ErrorCode::Internal, {1, 1, 1}, e.what()));
     }
     if (!writeText(result.logPath, result.log))
         result.ok = false;
