@@ -94,7 +94,9 @@ int CodeGen::digitsOf(const Type& t)
 {
     switch (t.base) {
     case BaseType::Single: return 7;
-    default: return 16;   // what a double carries to the printing code
+    case BaseType::Quad: return 19;
+    case BaseType::Ext: return 18;
+    default: return 16;
     }
 }
 

@@ -96,7 +96,7 @@ ValueType CodeGen::genExpr(const Expr& e)
             std::memcpy(bytes.data(), &v, 8);
             a_.bytes({0xDF, 0x2D});                          // fild qword [constant]
             a_.fixup(FixupKind::Data, literal(bytes));
-            return {VC::Float, false, 16};
+            return {VC::Float, false, 19};
         } else {
             double v = e.numValue;
             std::string bytes(8, '\0');
@@ -171,11 +171,11 @@ ValueType CodeGen::genBinaryOp(const std::string& op, const Expr& left, const Ex
             a_.bytes({0xDE, 0xF1});                          // st1 = st0 / st1, pop
             return {VC::Float, false, digits};
         }
-        // pow(left, right): right as a double, then left below it
-        a_.bytes({0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});      // sub esp, 8; fstp qword [esp]
-        a_.bytes({0xDB, 0x6C, 0x24, 0x08});                  // fld tword [esp + 8]
-        a_.bytes({0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});
-        rt(Rt::pow, 28);
+        // powl(left, right) with both as 80 bits: left at [esp], right at [esp + 12]
+        a_.bytes({0x83, 0xEC, 0x0C, 0xDB, 0x3C, 0x24});      // sub esp, 12; fstp tword [esp]
+        a_.bytes({0xDB, 0x6C, 0x24, 0x0C, 0xDB, 0x2C, 0x24}); // fld tword [esp + 12]; fld tword [esp]
+        a_.bytes({0xDB, 0x7C, 0x24, 0x0C, 0xDB, 0x3C, 0x24}); // fstp tword [esp + 12]; fstp tword [esp]
+        rt(Rt::pow, 24);
         return {VC::Float, false, digits};
     }
     ValueType l = genExpr(*e.left);
@@ -428,10 +428,10 @@ ValueType CodeGen::loadFrom(const Type& t)
     case BaseType::Integer: a_.bytes({0x0F, 0xBF, 0x00}); return {VC::Int, false, 16};
     case BaseType::Long: a_.bytes({0x8B, 0x00}); return {VC::Int, false, 16};
     case BaseType::Dword: a_.bytes({0x8B, 0x00}); return {VC::Int, true, 16};
-    case BaseType::Quad: a_.bytes({0xDF, 0x28}); return {VC::Float, false, 16};
+    case BaseType::Quad: a_.bytes({0xDF, 0x28}); return {VC::Float, false, 19};
     case BaseType::Single: a_.bytes({0xD9, 0x00}); return {VC::Float, false, 7};
     case BaseType::Double: a_.bytes({0xDD, 0x00}); return {VC::Float, false, 16};
-    case BaseType::Ext: a_.bytes({0xDB, 0x28}); return {VC::Float, false, 16};
+    case BaseType::Ext: a_.bytes({0xDB, 0x28}); return {VC::Float, false, 18};
     case BaseType::Cur:
     case BaseType::Cux:
         a_.bytes({0xDF, 0x28});
@@ -719,8 +719,8 @@ std::optional<ValueType> CodeGen::genBuiltin(const Designator& d)
             rt(Rt::str_int, 8);
         } else {
             a_.bytes({0x6A, static_cast<std::uint8_t>(v.digits)});
-            a_.bytes({0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});
-            rt(Rt::str_num, 12);
+            a_.bytes({0x83, 0xEC, 0x0C, 0xDB, 0x3C, 0x24});    // the value as 80 bits
+            rt(Rt::str_num, 16);
         }
         return strResult;
     }
@@ -810,8 +810,8 @@ std::optional<ValueType> CodeGen::genBuiltin(const Designator& d)
     if (v.vc == VC::Int && n != "SQR")
         return v;
     convert(v, VC::Float, args[0]->pos);
-    a_.bytes({0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});
-    rt(n == "INT" ? Rt::int_ : n == "FIX" ? Rt::fix : Rt::sqr, 8);
+    a_.bytes({0x83, 0xEC, 0x0C, 0xDB, 0x3C, 0x24});
+    rt(n == "INT" ? Rt::int_ : n == "FIX" ? Rt::fix : Rt::sqr, 12);
     return ValueType{VC::Float, false, v.digits};
 }
 

@@ -124,8 +124,8 @@ void CodeGen::genStatement(const Stmt& s)
             a_.bytes({0x6A, static_cast<std::uint8_t>(v.isUnsigned ? 1 : 0), 0x50});
             rt(Rt::str_int, 8);
         } else if (v.vc == VC::Float) {
-            a_.bytes({0x6A, static_cast<std::uint8_t>(v.digits), 0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});
-            rt(Rt::str_num, 12);
+            a_.bytes({0x6A, static_cast<std::uint8_t>(v.digits), 0x83, 0xEC, 0x0C, 0xDB, 0x3C, 0x24});
+            rt(Rt::str_num, 16);
         }
         a_.pushEax();
         rt(Rt::debug_print, 4);
@@ -245,8 +245,8 @@ void CodeGen::genPrint(const Stmt& s)
                 a_.bytes({0x6A, static_cast<std::uint8_t>(v.isUnsigned ? 1 : 0), 0x50});
                 rt(Rt::print_int, 8);
             } else {
-                a_.bytes({0x6A, static_cast<std::uint8_t>(v.digits), 0x83, 0xEC, 0x08, 0xDD, 0x1C, 0x24});
-                rt(Rt::print_num, 12);
+                a_.bytes({0x6A, static_cast<std::uint8_t>(v.digits), 0x83, 0xEC, 0x0C, 0xDB, 0x3C, 0x24});
+                rt(Rt::print_num, 16);
             }
         }
         if (item.separator == ',')

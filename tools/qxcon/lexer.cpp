@@ -214,9 +214,12 @@ private:
         tok.kind = Tok::Number;
         tok.text = text;
         tok.numValue = std::strtod(text.c_str(), nullptr);
-        if (!isFloat && text.size() <= 18) {
-            tok.isInteger = true;
-            tok.intValue = std::strtoll(text.c_str(), nullptr, 10);
+        if (!isFloat && text.size() <= 20) {
+            const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+            if (v <= static_cast<unsigned long long>(INT64_MAX) && text.size() <= 19) {
+                tok.isInteger = true;
+                tok.intValue = static_cast<std::int64_t>(v);
+            }
         }
         tok.suffix = readSuffix(t, i);
         out_.push_back(tok);

@@ -28,15 +28,15 @@ const ProgramCase programs[] = {
      "  LOCAL b AS BYTE, w AS WORD, d AS DWORD, i AS INTEGER, l AS LONG, q AS QUAD\n"
      "  b = 300: w = 70000: d = -1: i = 40000: l = 2147483647\n"
      "  PRINT b; w; d; i; l\n  INCR l\n  PRINT l\n  q = 3000000000 * 3\n  PRINT q\n"
-     "  x% = 5: y& = 6: z?? = 7\n  PRINT x% + y& + z??\n  q = 9007199254740993: PRINT q - 9007199254740992\n",
-     "", nullptr, " 44 4464 4294967295-25536 2147483647\r\n-2147483648\r\n 9000000000\r\n 18\r\n 1\r\n"},
+     "  x% = 5: y& = 6: z?? = 7\n  PRINT x% + y& + z??\n  q = 9007199254740993: PRINT q - 9007199254740992; q\n  q = -9223372036854775807: PRINT q\n",
+     "", nullptr, " 44 4464 4294967295-25536 2147483647\r\n-2147483648\r\n 9000000000\r\n 18\r\n 1 9007199254740993\r\n-9223372036854775807\r\n"},
     {"floating_and_currency",
      "  LOCAL s AS SINGLE, d AS DOUBLE, e AS EXT, c AS CURRENCY, x AS CURRENCYX\n"
      "  s = 1 / 3: d = 1 / 3: e = 2 ^ 0.5\n  PRINT s; d; e\n"
      "  c = 12.34567: x = 9.999\n  PRINT c; x\n  PRINT 7 / 2; 7 \\ 2; 7 MOD 3; -7 \\ 2\n"
      "  PRINT INT(-2.5); FIX(-2.5); ABS(-3); SQR(16)\n  d = 2.5: l& = d: PRINT l&;: d = 3.5: l& = d: PRINT l&\n",
      "", nullptr,
-     " 0.3333333 0.3333333333333333 1.414213562373095\r\n 12.3457 10\r\n 3.5 3 1-3\r\n-3-2 3 4\r\n 2 4\r\n"},
+     " 0.3333333 0.3333333333333333 1.41421356237309505\r\n 12.3457 10\r\n 3.5 3 1-3\r\n-3-2 3 4\r\n 2 4\r\n"},
     {"strings",
      "  LOCAL s AS STRING, f AS STRING * 5, z AS ASCIIZ * 6\n"
      "  s = \"Hello\" + \", \" + \"World\"\n  PRINT s; LEN(s)\n"

@@ -256,19 +256,19 @@ QX_API int qx_instr(QxStr s, QxStr find)
 
 /* ---- numbers and text ---- */
 
-/* The shortest text of v with at most `digits` significant digits, exponent as E+n. */
-static int formatNumber(char* out, double v, int digits)
+/* The text of v with at most `digits` significant digits (trailing zeros dropped), the
+ * exponent written E+n / E-n. Long double carries QUAD and EXT values whole. */
+static int formatNumber(char* out, long double v, int digits)
 {
-    char buf[64];
+    char buf[80];
     if (v == 0)
         return sprintf(out, "0");
-    if (fabs(v) < 1e15 && v == floor(v) && digits >= 15)
-        return sprintf(out, "%.0f", v);
-    snprintf(buf, sizeof buf, "%.*G", digits, v);
-    /* "1.5E+05" becomes "1.5E+5"; ".5" keeps no leading zero away: printf gives "0.5". */
+    if (digits > 19)
+        digits = 19;
+    snprintf(buf, sizeof buf, "%.*LG", digits, v);
     char* e = strchr(buf, 'E');
     if (e) {
-        char mant[48];
+        char mant[64];
         size_t m = (size_t)(e - buf);
         memcpy(mant, buf, m);
         mant[m] = 0;
@@ -278,9 +278,9 @@ static int formatNumber(char* out, double v, int digits)
     return sprintf(out, "%s", buf);
 }
 
-QX_API QxStr qx_str_num(double v, int digits)
+QX_API QxStr qx_str_num(long double v, int digits)
 {
-    char buf[80];
+    char buf[96];
     buf[0] = ' ';
     int n = formatNumber(buf + (v < 0 ? 0 : 1), v, digits) + (v < 0 ? 0 : 1);
     return strMake(buf, n);
@@ -347,10 +347,10 @@ QX_API double qx_fdiv_check(double b)
     return b;
 }
 
-QX_API double qx_pow(double a, double b) { return pow(a, b); }
-QX_API double qx_sqr(double a) { if (a < 0) { setErr(5); return 0; } return sqrt(a); }
-QX_API double qx_int(double a) { return floor(a); }
-QX_API double qx_fix(double a) { return a < 0 ? ceil(a) : floor(a); }
+QX_API long double qx_pow(long double a, long double b) { return powl(a, b); }
+QX_API long double qx_sqr(long double a) { if (a < 0) { setErr(5); return 0; } return sqrtl(a); }
+QX_API long double qx_int(long double a) { return floorl(a); }
+QX_API long double qx_fix(long double a) { return a < 0 ? ceill(a) : floorl(a); }
 
 /* ---- console ---- */
 
@@ -377,7 +377,7 @@ QX_API void qx_print_int(int v, int isUnsigned)
     writeOut(buf, n);
 }
 
-QX_API void qx_print_num(double v, int digits)
+QX_API void qx_print_num(long double v, int digits)
 {
     qx_print_str(qx_str_num(v, digits));
 }
