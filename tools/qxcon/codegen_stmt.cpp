@@ -69,9 +69,27 @@ void CodeGen::genStatement(const Stmt& s)
     case StmtKind::Redim:
         genDim(s);
         break;
-    case StmtKind::Assign:
-        storeDesignator(s.targets[0], genExpr(*s.value));
+    case StmtKind::Assign: {
+        const Designator& target = s.targets[0];
+        const Type tt = isVariable(target) ? designatorType(target) : Type{BaseType::None};
+        if (tt.base == BaseType::Udt && !tt.pointer) {
+            // a whole TYPE variable: copied byte for byte from another of the same TYPE
+            const bool same = s.value->kind == ExprKind::Designator && isVariable(*s.value->des) &&
+                              designatorType(*s.value->des).base == BaseType::Udt &&
+                              designatorType(*s.value->des).udt == tt.udt && !designatorType(*s.value->des).pointer;
+            if (!same)
+                throw CompileError(ErrorCode::TypeMismatch, s.value->pos, "a variable of the same TYPE expected");
+            genAddress(*s.value->des);
+            a_.pushEax();
+            genAddress(target);
+            a_.bytes({0x89, 0xC7, 0x5E, 0xB9});              // mov edi, eax; pop esi; mov ecx, size
+            a_.dword(sizeOf(tt));
+            a_.bytes({0xF3, 0xA4});                          // rep movsb
+            break;
+        }
+        storeDesignator(target, genExpr(*s.value));
         break;
+    }
     case StmtKind::Print:
         genPrint(s);
         break;

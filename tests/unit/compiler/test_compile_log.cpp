@@ -73,6 +73,7 @@ const ErrorCase errorCases[] = {
     {"FUNCTION QxMain () AS LONG\n  LOCAL len AS LONG\nEND FUNCTION\n", 405, 2, 9},
     {"FUNCTION QxMain () AS STRING\nEND FUNCTION\n", 413, 1, 1},
     {"FUNCTION QxMain () AS LONG\n  PRINT TIMER\nEND FUNCTION\n", 406, 2, 9},
+    {"TYPE A\n x AS LONG\nEND TYPE\nTYPE B\n x AS LONG\nEND TYPE\nFUNCTION QxMain () AS LONG\n  LOCAL a AS A, b AS B\n  a = b\nEND FUNCTION\n", 404, 9, 7},
     {"FUNCTION QxMain () AS LONG\n  CLS\nEND FUNCTION\n", 406, 2, 3},
     {"FUNCTION QxMain () AS LONG\n  LOCAL name AS LONG\nEND FUNCTION\n", 405, 2, 9},
 };

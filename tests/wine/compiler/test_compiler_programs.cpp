@@ -100,10 +100,10 @@ const ProgramCase programs[] = {
      "  r.tags(9) = 1\n  PRINT \"ERR\"; ERR\n"
      "  n = 10: p = VARPTR(n): @p = @p + 1: PRINT n\n"
      "  DIM v(0 TO 4) AS LONG\n  v(3) = 33: p = VARPTR(v(0)): PRINT @p[3]\n"
-     "  pr = VARPTR(r): PRINT @pr.age\n  DIM ps(1 TO 2) AS Address\n  ps(2).zip = 9: ps(2).city = \"Rome\": PRINT ps(2).zip; ps(2).city\n",
+     "  pr = VARPTR(r): PRINT @pr.age\n  DIM ps(1 TO 2) AS Address\n  ps(2).zip = 9: ps(2).city = \"Rome\": PRINT ps(2).zip; ps(2).city\n  ps(1) = ps(2): r.home = ps(1): PRINT r.home.zip; r.home.city; r.age\n",
      "TYPE Address\n  zip AS LONG\n  city AS STRING * 6\nEND TYPE\n"
      "TYPE Person\n  age AS INTEGER\n  name AS ASCIIZ * 10\n  tags(1 TO 3) AS BYTE\n  home AS Address\nEND TYPE\n",
-     nullptr, " 42[Ann] 5 1234 Oslo   25\r\nERR 9\r\n 11\r\n 33\r\n 42\r\n 9Rome  \r\n"},
+     nullptr, " 42[Ann] 5 1234 Oslo   25\r\nERR 9\r\n 11\r\n 33\r\n 42\r\n 9Rome  \r\n 9Rome   42\r\n"},
     {"input",
      "  LOCAL a AS LONG, b AS STRING, c AS DOUBLE, t AS STRING\n  INPUT \"Values\"; a, b, c\n"
      "  PRINT a + 1; \"[\"; b; \"]\"; c\n  LINE INPUT \"Line: \"; t\n  PRINT \"[\"; t; \"]\"\n"
