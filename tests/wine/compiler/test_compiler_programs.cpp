@@ -142,6 +142,21 @@ TEST_P(CompiledPrograms, PrintWhatTheyShould)
 INSTANTIATE_TEST_SUITE_P(Table, CompiledPrograms, ::testing::ValuesIn(programs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CompiledProgram, BuiltForDebuggingItStillRunsOnItsOwn)
+{
+    TempDir dir;
+    writeFile(dir, "dbg.bas", "#COMPILE EXE\r\nSUB Show(BYVAL n AS LONG)\r\n  PRINT n;\r\nEND SUB\r\n"
+                              "FUNCTION QxMain () AS LONG\r\n  FOR i& = 1 TO 3\r\n    Show i&\r\n  NEXT\r\n"
+                              "  PRINT\r\n  FUNCTION = 4\r\nEND FUNCTION\r\n");
+    const Compiled compiled = compileWithQxcon(dir, "dbg.bas", " /D");
+    ASSERT_TRUE(compiled.ok) << compiled.log;
+    const ProcessRun run = runProcess("\"" + compiled.program + "\"", windowsPath(dir.path("")), "",
+                                      windowsPath(dir.path("out.txt")));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.output, " 1 2 3\r\n");
+    EXPECT_EQ(run.exitCode, 4u);
+}
+
 TEST(CompiledProgram, ExitCodeIsQxMainsResultAndIncludesAreFound)
 {
     TempDir dir;

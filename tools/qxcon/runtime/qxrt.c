@@ -54,9 +54,27 @@ QX_API void qx_str_free(QxStr s)
         free(s - 4);
 }
 
+/* A program built for debugging has a line stop (int3) at every line. Under a debugger each
+ * one is the debugger's; run on its own, the program steps over them instead of ending with
+ * an unhandled breakpoint. */
+static LONG CALLBACK skipLineStops(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD* rec = info->ExceptionRecord;
+    if (rec->ExceptionCode != EXCEPTION_BREAKPOINT)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const unsigned char* at = (const unsigned char*)rec->ExceptionAddress;
+    const unsigned char* image = (const unsigned char*)GetModuleHandleA(0);
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(image + ((const IMAGE_DOS_HEADER*)image)->e_lfanew);
+    if (at < image || at >= image + nt->OptionalHeader.SizeOfImage || *at != 0xCC)
+        return EXCEPTION_CONTINUE_SEARCH;
+    info->ContextRecord->Eip = (DWORD)(ULONG_PTR)(at + 1);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
 QX_API void qx_init(int* err)
 {
     errSlot = err ? err : &fallbackErr;
+    AddVectoredExceptionHandler(1, skipLineStops);
     outHandle = GetStdHandle(STD_OUTPUT_HANDLE);
     inHandle = GetStdHandle(STD_INPUT_HANDLE);
 }
@@ -89,6 +107,12 @@ QX_API QxStr qx_str_concat(QxStr a, QxStr b)
         return a;
     if (la == 0)
         return b;
+    if (la > 0x7FFFFFF0 - lb) {
+        setErr(7);
+        qx_str_free(a);
+        qx_str_free(b);
+        return 0;
+    }
     QxStr s = strAlloc(la + lb);
     if (s) {
         memcpy(s, a, (size_t)la);
