@@ -71,19 +71,21 @@ bool registerShellClasses(HINSTANCE instance)
     return true;
 }
 
+} // namespace
+
 // The frame at its start-up size: normal, maximized, or where the last session left it.
-void showFrame(HWND frame)
+void showFrameAtStart(HWND frame)
 {
     int state = qxsettings::editorNumber("IDEState");
     if (state == 2) {
         const qxsettings::WindowPlacement last = qxsettings::ideLastPos();
-        MoveWindow(frame, last.left, last.top, last.width, last.height, TRUE);
+        // A placement never saved ("0,0,0,0,0") would make the frame invisibly small.
+        if (last.width > 0 && last.height > 0)
+            MoveWindow(frame, last.left, last.top, last.width, last.height, TRUE);
         state = last.maximized;
     }
     ShowWindow(frame, state != 0 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
-
-} // namespace
 
 bool startIde(HINSTANCE instance, const char* commandLine, int& exitCode)
 {
@@ -106,7 +108,7 @@ bool startIde(HINSTANCE instance, const char* commandLine, int& exitCode)
     if (!frame)
         return false;
     UpdateWindow(frame);
-    showFrame(frame);
+    showFrameAtStart(frame);
     qxedit::EditorSettings& editor = qxedit::editorSettings();
     editor.highlight = qxsettings::editorBool("AutoHighLight");
     const int keywordCase = qxsettings::editorNumber("KeyWordCase");

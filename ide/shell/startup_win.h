@@ -11,6 +11,9 @@ namespace qxshell {
 // is then what it ends with.
 bool startIde(HINSTANCE instance, const char* commandLine, int& exitCode);
 
+// Shows the frame as `IDEState` says: normal, maximized, or where the last session left it.
+void showFrameAtStart(HWND frame);
+
 // Runs until WM_QUIT; returns its wParam.
 int messageLoop();
 

@@ -431,6 +431,28 @@ TEST_F(ShellWindowTest, A256thDocumentIsRefusedAndTheOthersStayAsTheyWere)
     shell().DocumentList = realList;
 }
 
+TEST_F(ShellWindowTest, TheFrameStartsWhereTheLastSessionLeftItOrAtItsOwnSize)
+{
+    HWND frame = shell().frame;
+    ShowWindow(frame, SW_SHOWNORMAL); // as at start-up, where the frame has not been shown yet
+    qxsettings::putEditorString("IDEState", "2");
+    qxsettings::putEditorString("IDELastPos", "30,40,700,500,0");
+    showFrameAtStart(frame);
+    RECT r{};
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.right - r.left, 700);
+    EXPECT_FALSE(IsZoomed(frame));
+
+    // A placement never saved leaves the frame its size instead of shrinking it to nothing.
+    qxsettings::putEditorString("IDELastPos", "0,0,0,0,0");
+    showFrameAtStart(frame);
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.right - r.left, 700);
+    EXPECT_EQ(r.bottom - r.top, 500);
+    qxsettings::putEditorString("IDEState", "1");
+}
+
 // Last: it ends the frame.
 TEST_F(ShellWindowTest, ZzClosingAMinimizedFrameKeepsItsNormalPlacement)
 {
