@@ -1,5 +1,6 @@
 // The command table: every menu item, toolbar button, accelerator and context menu command
 // arrives here at the frame and goes to the part that carries it out.
+#include "build/compiler_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -182,6 +183,11 @@ bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
         toActiveEdit(EDM_GOTOLINE, 0, 0);
         break;
     case IDM_RUN_COMPILE:
+        if (!documentOpen)
+            MessageBeep(0);
+        else
+            qxbuild::BuildCurrent(false);
+        break;
     case IDM_RUN_DEBUG:
         if (!documentOpen)
             MessageBeep(0);

@@ -39,3 +39,9 @@ if(WIN32)
                      ${CMAKE_BINARY_DIR}/ide-two-documents.png)
     set_tests_properties(e2e_ide_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
 endif()
+
+# The compiler's command line and the reading of its log.
+file(GLOB build_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/build/*.cpp)
+if(build_tests)
+    qx_add_unit_test(test_build SOURCES ${build_tests} LIBS qxbuild_core)
+endif()

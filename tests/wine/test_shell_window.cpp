@@ -1,11 +1,13 @@
 // The IDE's frame and document windows as a user meets them: documents opened, typed into,
 // saved with a backup and closed with the save question; menus, toolbar and status bar in
 // step; the recent files; the command-line file; the placement kept at exit.
+#include "build/compiler_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
 #include "shell/document_win.h"
+#include "shell/file_names.h"
 #include "shell/shell_state_win.h"
 #include "shell/startup_win.h"
 
@@ -451,6 +453,61 @@ TEST_F(ShellWindowTest, TheFrameStartsWhereTheLastSessionLeftItOrAtItsOwnSize)
     EXPECT_EQ(r.right - r.left, 700);
     EXPECT_EQ(r.bottom - r.top, 500);
     qxsettings::putEditorString("IDEState", "1");
+}
+
+// The stand-in compiler the build puts beside QXIDE.EXE (tests/.. /ide).
+std::string builtCompiler()
+{
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string dir = module;
+    dir = dir.substr(0, dir.find_last_of('\\'));
+    return dir.substr(0, dir.find_last_of('\\')) + "\\ide\\QXCON.EXE";
+}
+
+TEST_F(ShellWindowTest, CompileShowsTheLogAndSetsTheTargetOrGoesToTheError)
+{
+    const std::string compilerKey = qxsettings::settingsPlace().compilerKey;
+    qxsettings::PutString(compilerKey, "Compiler", builtCompiler());
+    qxsettings::PutString(compilerKey, "DispResults", "Yes");
+    qxsettings::PutString(compilerKey, "CreateLog", "No");
+    qxsettings::PutString(compilerKey, "Include", "");
+    qxsettings::putEditorString("AutosaveEdit", "Yes");
+
+    writeFile(file("good.bas"), "FUNCTION QxMain () AS LONG\r\n    PRINT \"hi\"\r\nEND FUNCTION\r\n");
+    HWND good = open(file("good.bas"));
+    type(good, "' ok\r");
+    command(IDM_RUN_COMPILE);
+    ASSERT_NE(answers_.last(), nullptr);
+    EXPECT_EQ(answers_.last()->caption, "Velbrook Console Compiler");
+    EXPECT_NE(answers_.last()->text.find("Target compilation:"), std::string::npos) << answers_.last()->text;
+    EXPECT_EQ(qxbuild::Target(), file("good.exe"));
+    EXPECT_TRUE(exists(file("good.exe")));
+    EXPECT_FALSE(exists(file("good.log"))); // CreateLog is off
+    EXPECT_EQ(SendMessageA(editOf(good), EDM_GETMODIFY, 0, 0), 0); // saved before the compile
+
+    // An error inside an include file opens that file with the caret on the error.
+    writeFile(file("part.inc"), "SUB Helper\r\n    PRINT (\r\nEND SUB\r\n");
+    writeFile(file("bad.bas"), "#INCLUDE \"part.inc\"\r\nFUNCTION QxMain () AS LONG\r\nEND FUNCTION\r\n");
+    open(file("bad.bas"));
+    answers_.clear();
+    command(IDM_RUN_COMPILE);
+    ASSERT_FALSE(answers_.seen.empty());
+    EXPECT_NE(answers_.seen[0].text.find("part.inc(2:"), std::string::npos) << answers_.seen[0].text;
+    EXPECT_EQ(qxbuild::Target(), "");
+    ASSERT_NE(activeDocument(), nullptr);
+    EXPECT_TRUE(sameNameNoCase(titleOf(activeDocument()), file("part.inc"))) << titleOf(activeDocument());
+    EXPECT_EQ(SendMessageA(activeEditControl(), EDM_GETCARETLINE, 0, 0), 1);
+
+    // Without a compiler to run, nothing is started and the user is told.
+    qxsettings::PutString(compilerKey, "Compiler", file("none.exe"));
+    const std::string beside = qxsettings::settingsPlace().ideDirectory + "QXCON.EXE";
+    if (!exists(beside)) {
+        answers_.clear();
+        command(IDM_RUN_COMPILE);
+        EXPECT_EQ(answers_.last()->text, "Unable to locate Velbrook compiler.");
+        EXPECT_EQ(answers_.last()->caption, "Compile Error!");
+    }
 }
 
 // Last: it ends the frame.
