@@ -97,4 +97,9 @@
 // The About box's version line.
 #define IDC_ABOUT_VERSION 104
 
+// The dialogs of Build and Execute.
+#define IDD_PRIMARY_SOURCE 300
+#define IDC_PRIMARY_LIST 1000
+#define IDC_CMDLINE_ARGS 1003
+
 #include "search_ids.h"

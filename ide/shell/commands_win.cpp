@@ -1,6 +1,7 @@
 // The command table: every menu item, toolbar button, accelerator and context menu command
 // arrives here at the frame and goes to the part that carries it out.
 #include "build/compiler_win.h"
+#include "build/launch_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -194,10 +195,16 @@ bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
         else
             notAvailable(id);
         break;
-    case IDM_WINDOW_OPTIONS:
     case IDM_RUN_BUILDEXECUTE:
+        qxbuild::BuildAndExecute(frame);
+        break;
     case IDM_RUN_PRIMARY:
+        qxbuild::showPrimaryModuleDialog(frame);
+        break;
     case IDM_RUN_COMMANDLINE:
+        qxbuild::showCommandLineDialog(frame);
+        break;
+    case IDM_WINDOW_OPTIONS:
         notAvailable(id);
         break;
     case IDM_WINDOW_CASCADE:

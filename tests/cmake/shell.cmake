@@ -29,6 +29,9 @@ endif()
 # The frame and document windows of the real IDE, under Wine.
 if(WIN32)
     qx_add_unit_test(test_shell_window WINDOWS SOURCES wine/test_shell_window.cpp ${QX_IDE_RESOURCES} LIBS qxshell_win)
+    # A program that reports how it was started, for the launch tests.
+    add_executable(args_probe wine/args_probe.cpp)
+    add_dependencies(test_shell_window args_probe qxcon)
 endif()
 
 # End to end: QXIDE.EXE driven with xdotool on the test display; the screenshot stays in the tree.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     void answer(int button) { answers_.push_back(button); }
     // The name the next file dialog gets before OK; an empty name cancels it.
     void chooseFile(const std::string& name) { files_.push_back(name); }
+    // The next dialog of the program's own goes to `act`, which fills it in and ends it.
+    void handleDialog(std::function<void(HWND)> act) { handlers_.push_back(std::move(act)); }
 
     std::vector<Seen> seen;
 
@@ -43,6 +46,7 @@ public:
         seen.clear();
         answers_.clear();
         files_.clear();
+        handlers_.clear();
     }
 
 private:
@@ -66,6 +70,13 @@ private:
         constexpr int MessageText = 0xFFFF;  // a message box's text
         Seen entry;
         entry.caption = textOf(dialog);
+        if (!handlers_.empty()) {
+            auto act = std::move(handlers_.front());
+            handlers_.pop_front();
+            seen.push_back(entry);
+            act(dialog);
+            return;
+        }
         HWND name = GetDlgItem(dialog, FileNameCombo);
         if (!name)
             name = GetDlgItem(dialog, FileNameEdit);
@@ -114,4 +125,5 @@ private:
     HHOOK hook_;
     std::deque<int> answers_;
     std::deque<std::string> files_;
+    std::deque<std::function<void(HWND)>> handlers_;
 };

@@ -2,6 +2,7 @@
 // saved with a backup and closed with the save question; menus, toolbar and status bar in
 // step; the recent files; the command-line file; the placement kept at exit.
 #include "build/compiler_win.h"
+#include "build/launch_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -508,6 +509,98 @@ TEST_F(ShellWindowTest, CompileShowsTheLogAndSetsTheTargetOrGoesToTheError)
         EXPECT_EQ(answers_.last()->text, "Unable to locate Velbrook compiler.");
         EXPECT_EQ(answers_.last()->caption, "Compile Error!");
     }
+}
+
+TEST_F(ShellWindowTest, TheProgramStartsInItsFolderWithTheArgumentsEntered)
+{
+    // Arguments entered, kept on Cancel, emptied by OK on an empty field.
+    answers_.handleDialog([](HWND d) {
+        SetDlgItemTextA(d, IDC_CMDLINE_ARGS, "a b");
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    command(IDM_RUN_COMMANDLINE);
+    EXPECT_EQ(qxbuild::CmdArgs(), "a b");
+    std::string shown;
+    answers_.handleDialog([&shown](HWND d) {
+        char text[300] = {};
+        GetDlgItemTextA(d, IDC_CMDLINE_ARGS, text, sizeof text);
+        shown = text;
+        SetDlgItemTextA(d, IDC_CMDLINE_ARGS, "changed");
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    command(IDM_RUN_COMMANDLINE);
+    EXPECT_EQ(shown, "a b");
+    EXPECT_EQ(qxbuild::CmdArgs(), "a b");
+    ASSERT_EQ(answers_.seen.size(), 2u);
+    EXPECT_EQ(answers_.seen[0].caption, "Command Line");
+
+    // The program, copied to this test's folder, reports how it was started.
+    char module[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module);
+    std::string probe = module;
+    probe = probe.substr(0, probe.find_last_of('\\') + 1) + "args_probe.exe";
+    const std::string target = file("probe.exe");
+    ASSERT_TRUE(CopyFileA(probe.c_str(), target.c_str(), FALSE));
+    qxbuild::Target() = target;
+    qxbuild::launchTarget(shell().frame);
+    for (int i = 0; i < 100 && !exists(file("args.txt")); ++i)
+        Sleep(50);
+    Sleep(100);
+    EXPECT_EQ(readFile(file("args.txt")), "\"" + target + "\" a b\n" + dir_);
+
+    answers_.clear();
+    qxbuild::Target() = "";
+    qxbuild::launchTarget(shell().frame);
+    qxbuild::Target() = file("prog.dll");
+    qxbuild::launchTarget(shell().frame);
+    ASSERT_EQ(answers_.seen.size(), 2u);
+    EXPECT_EQ(answers_.seen[0].text, "Program not found");
+    EXPECT_EQ(answers_.seen[1].text, "Program is not an executable (.EXE) file:\r\n" + file("prog.dll"));
+    EXPECT_EQ(answers_.seen[1].caption, "Program Execution Error!");
+
+    answers_.handleDialog([](HWND d) {
+        SetDlgItemTextA(d, IDC_CMDLINE_ARGS, "");
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    command(IDM_RUN_COMMANDLINE);
+    EXPECT_EQ(qxbuild::CmdArgs(), "");
+}
+
+TEST_F(ShellWindowTest, PrimaryModuleIsChosenByFileNameAmongTheOpenDocuments)
+{
+    CreateDirectoryA(file("other").c_str(), nullptr);
+    writeFile(file("same.bas"), "x\r\n");
+    writeFile(file("other\\same.bas"), "y\r\n");
+    HWND first = open(file("same.bas"));
+    HWND second = open(file("other\\same.bas"));
+    std::vector<std::string> items;
+    answers_.handleDialog([&items, second](HWND d) {
+        HWND list = GetDlgItem(d, IDC_PRIMARY_LIST);
+        const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char text[300] = {};
+            SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            items.push_back(text);
+            if (reinterpret_cast<HWND>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == second)
+                SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        }
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    command(IDM_RUN_PRIMARY);
+    EXPECT_EQ(items, (std::vector<std::string>{"(none)", "same.bas", "same.bas"}));
+    EXPECT_EQ(shell().PrimaryModule, second);
+    EXPECT_NE(first, second);
+
+    // Cancel keeps the choice; "(none)" clears it.
+    answers_.handleDialog([](HWND d) { PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    command(IDM_RUN_PRIMARY);
+    EXPECT_EQ(shell().PrimaryModule, second);
+    answers_.handleDialog([](HWND d) {
+        SendDlgItemMessageA(d, IDC_PRIMARY_LIST, CB_SETCURSEL, 0, 0);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    command(IDM_RUN_PRIMARY);
+    EXPECT_EQ(shell().PrimaryModule, nullptr);
 }
 
 // Last: it ends the frame.

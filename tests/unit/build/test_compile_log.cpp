@@ -67,3 +67,16 @@ TEST(CompileLog, VerdictAndTarget)
     EXPECT_FALSE(judgeLog("something else\r\n").succeeded);
     EXPECT_FALSE(judgeLog("").succeeded);
 }
+
+#include "build/launch.h"
+
+TEST(Launch, TheProgramIsQuotedAndFollowedByABlankAndItsArguments)
+{
+    EXPECT_EQ(launchCommandLine("C:\\my progs\\p.exe", "a b"), "\"C:\\my progs\\p.exe\" a b");
+    EXPECT_EQ(launchCommandLine("C:\\p.exe", ""), "\"C:\\p.exe\" ");
+    const std::pair<const char*, bool> names[] = {
+        {"C:\\p.exe", true}, {"C:\\P.EXE", true}, {"p.Exe", true}, {"C:\\p.dll", false}, {"exe", false}, {"", false},
+    };
+    for (const auto& [name, executable] : names)
+        EXPECT_EQ(isExecutableName(name), executable) << name;
+}
