@@ -103,3 +103,4 @@
 #define IDC_CMDLINE_ARGS 1003
 
 #include "search_ids.h"
+#include "options_ids.h"

@@ -6,6 +6,7 @@
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
 #include "search/search_commands_win.h"
+#include "settings/options_sheet_win.h"
 #include "shell/document_win.h"
 #include "shell/file_commands_win.h"
 #include "shell/frame_win.h"
@@ -98,6 +99,16 @@ void notAvailable(int id)
     LoadStringA(shell().instance, static_cast<UINT>(id), text, sizeof text);
     messageBox(std::string(text) + ": this command is not available in this version of the IDE yet.",
                shell().productShortName, MB_ICONINFORMATION);
+}
+
+// The options sheet; a newly stored editor font reaches the windows once the sheet is gone.
+void onOptions(HWND frame)
+{
+    shell().fontChanged = false;
+    if (qxsettings::ShowOptions(frame) > 0 && shell().fontChanged) {
+        PostMessageA(frame, IDEM_FONTCHANGED, 0, 0);
+        shell().fontChanged = false;
+    }
 }
 
 void onProcList(WPARAM wParam)
@@ -205,7 +216,7 @@ bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
         qxbuild::showCommandLineDialog(frame);
         break;
     case IDM_WINDOW_OPTIONS:
-        notAvailable(id);
+        onOptions(frame);
         break;
     case IDM_WINDOW_CASCADE:
         SendMessageA(s.mdiClient, WM_MDICASCADE, 0, 0);

@@ -6,6 +6,7 @@
 #include "editor/keyword_table.h"
 #include "resources/resource_ids.h"
 #include "search/search_commands_win.h"
+#include "settings/options_sheet_win.h"
 #include "settings/settings_store_win.h"
 #include "shell/document_win.h"
 #include "shell/frame_texts.h"
@@ -66,6 +67,10 @@ bool registerShellClasses(HINSTANCE instance)
     }
     if (!registerDocumentClass(instance)) {
         MessageBoxA(nullptr, (std::string(DocumentClassName) + " Error").c_str(), "", MB_OK);
+        return false;
+    }
+    if (!qxsettings::registerFontSampleClass(instance)) {
+        MessageBoxA(nullptr, (std::string(FontSampleClassName) + " Error").c_str(), "", MB_OK);
         return false;
     }
     return true;

@@ -32,6 +32,9 @@ if(WIN32)
     # A program that reports how it was started, for the launch tests.
     add_executable(args_probe wine/args_probe.cpp)
     add_dependencies(test_shell_window args_probe qxcon)
+    # The options property sheet on the running IDE.
+    qx_add_unit_test(test_options_sheet WINDOWS SOURCES wine/test_options_sheet.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxshell_win)
 endif()
 
 # End to end: QXIDE.EXE driven with xdotool on the test display; the screenshot stays in the tree.
