@@ -1,4 +1,4 @@
-// One run of the evaluator on arbitrary input, shared by the fuzz target and the seeded
+// One run of the evaluator on arbitrary input, shared by the fuzz target and the repeatable
 // mutation test. The input damages a writer-made symbol file and the program's memory, then
 // gives lines of text to evaluate, to change ("name=value"), and to watch.
 //

@@ -1,4 +1,4 @@
-// Seeded mutations of variable references, of the symbol file and of program memory: the
+// Repeatable random mutations of variable references, of the symbol file and of program memory: the
 // evaluator never crashes (the sanitizers watch the native build) and its work stays bounded.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const seedTexts[] = {
+const char* const startTexts[] = {
     "i%\ni&\ni&&\nf!\nf#\nf##\nf@\nf@@\ni%=2.5\nf@=1.23455",
     "s$\ns\ns$=xy\ns=abcdefghijk\ns$(1)\n\"literal\"",
     "p\n@p&\n@p&[3]\n@p&[1, 2 OF 3]\n@p&[i& OF 4]\n@p.x\n@p.next.name\n@@p&[1",
@@ -51,7 +51,7 @@ TEST(EvalMutation, DamagedInputNeverCrashesOrRunsAway)
                 input.push_back(std::uint8_t(value >> (8 * b)));
         }
         input.push_back(std::uint8_t(random()));
-        std::string text = seedTexts[pick(std::size(seedTexts))];
+        std::string text = startTexts[pick(std::size(startTexts))];
         for (int edits = int(pick(6)); edits > 0 && !text.empty(); --edits) {
             const std::size_t at = pick(text.size());
             switch (pick(4)) {

@@ -1,6 +1,6 @@
 // The reader on damaged files: references to missing blocks or outside a block, records that
 // run past their block, lists that loop, a stream that ends early, names longer than their
-// record, and seeded random damage. Every lookup must answer its not-found value and end.
+// record, and repeatable random damage. Every lookup must answer its not-found value and end.
 #include "sample_symbols.h"
 #include "symbol_file.h"
 
@@ -210,7 +210,7 @@ TEST(SymbolFileDamage, NamesAndFieldsThatRunPastTheirBlockAreNotRead)
     EXPECT_FALSE(load(arrayTag).findMember("LONGNAME", true, 0));
 }
 
-TEST(SymbolFileDamage, SeededRandomDamageNeverReadsOutsideTheFile)
+TEST(SymbolFileDamage, RepeatableRandomDamageNeverReadsOutsideTheFile)
 {
     const Bytes good = qxdwriter::buildSymbolFile(richProgram());
     std::mt19937 random(20261212);

@@ -22,7 +22,7 @@ bool save(const std::string& dir, const char* name, const sample::Bytes& bytes)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_qxd_seeds FOLDER\n");
+        std::fprintf(stderr, "usage: make_qxd_inputs FOLDER\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
                     save(dir, "long.qxd", qxdwriter::buildSymbolFile(longer)) &&
                     save(dir, "looping.qxd", looping) && save(dir, "truncated.qxd", truncated);
     if (!ok) {
-        std::fprintf(stderr, "make_qxd_seeds: cannot write into %s\n", dir.c_str());
+        std::fprintf(stderr, "make_qxd_inputs: cannot write into %s\n", dir.c_str());
         return 1;
     }
     return 0;
