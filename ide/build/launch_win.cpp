@@ -4,6 +4,7 @@
 #include "build/compiler_win.h"
 #include "build/launch.h"
 #include "resources/resource_ids.h"
+#include "shell/document_win.h"
 #include "shell/file_io_win.h"
 #include "shell/file_names.h"
 #include "shell/shell_state_win.h"
@@ -15,13 +16,15 @@ namespace {
 constexpr int MaxArgumentsLength = 255; // characters the dialog takes
 constexpr char ExecutionCaption[] = "Program Execution Error!";
 
-std::string trimmedPath(HWND document)
+// Cancel and the system menu's Close end either dialog with 0, changing nothing.
+bool endedUnchanged(HWND dialog, UINT msg, WPARAM wParam)
 {
-    std::string path = qxshell::documentPath(document);
-    const auto first = path.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return path.substr(first, path.find_last_not_of(' ') - first + 1);
+    const bool cancel = msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDCANCEL;
+    const bool close = msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE;
+    if (!cancel && !close)
+        return false;
+    EndDialog(dialog, 0);
+    return true;
 }
 
 } // namespace
@@ -64,6 +67,8 @@ void BuildAndExecute(HWND owner)
 
 INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 {
+    if (endedUnchanged(dialog, msg, wParam))
+        return TRUE;
     switch (msg) {
     case WM_INITDIALOG:
         SendDlgItemMessageA(dialog, IDC_CMDLINE_ARGS, EM_LIMITTEXT, MaxArgumentsLength, 0);
@@ -81,16 +86,6 @@ INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM
             EndDialog(dialog, -1);
             return TRUE;
         }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
         break;
     default:
         break;
@@ -100,6 +95,8 @@ INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM
 
 INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 {
+    if (endedUnchanged(dialog, msg, wParam))
+        return TRUE;
     HWND list = GetDlgItem(dialog, IDC_PRIMARY_LIST);
     switch (msg) {
     case WM_INITDIALOG: {
@@ -107,7 +104,7 @@ INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPA
         LRESULT item = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("(none)"));
         SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), 0);
         for (HWND document : qxshell::shell().DocumentList) {
-            const std::string name = qxshell::NamePart(trimmedPath(document));
+            const std::string name = qxshell::NamePart(qxshell::trimmedDocumentPath(document));
             item = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
             SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(document));
         }
@@ -130,16 +127,6 @@ INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPA
                 qxshell::shell().PrimaryModule =
                     reinterpret_cast<HWND>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
             EndDialog(dialog, -1);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
-            EndDialog(dialog, 0);
             return TRUE;
         }
         break;

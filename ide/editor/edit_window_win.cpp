@@ -663,16 +663,21 @@ void EditWindow::setTimer(unsigned id, unsigned milliseconds) { SetTimer(hwnd_, 
 
 void EditWindow::killTimer(unsigned id) { KillTimer(hwnd_, id); }
 
+void readHighContrast()
+{
+    HIGHCONTRASTA contrast{};
+    contrast.cbSize = sizeof contrast;
+    editorSettings().highContrast =
+        SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
 ATOM registerEditControl(HINSTANCE instance)
 {
     EditClassShared& shared = editClassShared();
     editorSettings().tabSize = 4;
     shared.popupMenu = LoadMenuA(instance, "POPUPMENU");
     shared.instance = instance;
-    HIGHCONTRASTA contrast{};
-    contrast.cbSize = sizeof contrast;
-    editorSettings().highContrast =
-        SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    readHighContrast();
 
     WNDCLASSA wc{};
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;

@@ -12,6 +12,9 @@ constexpr char EditClassName[] = "QXEDIT32";
 // Registers the class once at start-up; returns the class atom, 0 on failure.
 ATOM registerEditControl(HINSTANCE instance);
 
+// Reads the system's high-contrast mode into the controls' shared settings.
+void readHighContrast();
+
 // Values of the window side shared by all edit controls.
 struct EditClassShared {
     HINSTANCE instance = nullptr; // for string resources

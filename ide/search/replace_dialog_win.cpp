@@ -124,30 +124,7 @@ INT_PTR onCommand(HWND dialog, int id, int code)
 
 INT_PTR CALLBACK REPLACE_DLGWNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 {
-    try {
-        switch (msg) {
-        case WM_INITDIALOG:
-            return onInitDialog(dialog);
-        case WM_ACTIVATE:
-            onDialogActivate(dialog, wParam);
-            return FALSE;
-        case WM_COMMAND:
-            return onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) != SC_CLOSE)
-                return FALSE;
-            onClose(dialog);
-            return TRUE;
-        case WM_DESTROY:
-            forgetDialog(dialog);
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    } catch (const std::exception&) {
-        MessageBeep(MB_ICONHAND);
-        return TRUE;
-    }
+    return dispatchSearchDialog(dialog, msg, wParam, {onInitDialog, onCommand, onClose});
 }
 
 } // namespace qxsearch

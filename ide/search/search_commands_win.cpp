@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <exception>
 
 namespace qxsearch {
 
@@ -53,6 +54,34 @@ void forgetDialog(HWND dialog)
         findDialogHandle = nullptr;
     if (replaceDialogHandle == dialog)
         replaceDialogHandle = nullptr;
+}
+
+INT_PTR dispatchSearchDialog(HWND dialog, UINT msg, WPARAM wParam, const SearchDialogHandlers& handlers)
+{
+    try {
+        switch (msg) {
+        case WM_INITDIALOG:
+            return handlers.initDialog(dialog);
+        case WM_ACTIVATE:
+            onDialogActivate(dialog, wParam);
+            return FALSE;
+        case WM_COMMAND:
+            return handlers.command(dialog, LOWORD(wParam), HIWORD(wParam));
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != SC_CLOSE)
+                return FALSE;
+            handlers.close(dialog);
+            return TRUE;
+        case WM_DESTROY:
+            forgetDialog(dialog);
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    } catch (const std::exception&) {
+        MessageBeep(MB_ICONHAND);
+        return TRUE;
+    }
 }
 
 HWND currentModelessDialog() { return currentDialog; }

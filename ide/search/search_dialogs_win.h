@@ -23,6 +23,16 @@ void onDialogActivate(HWND dialog, WPARAM wParam);
 // WM_DESTROY of either dialog: it stops being current.
 void forgetDialog(HWND dialog);
 
+// The handlers a modeless search dialog's procedure dispatches to.
+struct SearchDialogHandlers {
+    INT_PTR (*initDialog)(HWND dialog);
+    INT_PTR (*command)(HWND dialog, int id, int code);
+    void (*close)(HWND dialog); // the system menu's Close
+};
+// The window procedure both dialogs share: activation, commands, Close and destruction; no
+// exception leaves it.
+INT_PTR dispatchSearchDialog(HWND dialog, UINT msg, WPARAM wParam, const SearchDialogHandlers& handlers);
+
 // FindInControl: searches the edit control from its caret for `text` and selects the first
 // match; -1 when a match was selected, 0 otherwise (also without a control).
 int FindInControl(HWND edit, const std::string& text, const FindFlags& flags);

@@ -34,37 +34,11 @@ constexpr int DocumentButtons[] = {IDM_FILE_SAVE,      IDM_EDIT_CUT_MAIN, IDM_ED
 constexpr int DocumentItems[] = {IDM_FILE_INSERT, IDM_FILE_SAVEAS,   IDM_FILE_PRINT,     IDM_FILE_CLOSE,
                                  IDM_WINDOW_CASCADE, IDM_WINDOW_TILEHORZ, IDM_WINDOW_TILEVERT};
 
-// Keeps the wait cursor up while a file loads and puts the previous one back.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (!restored_)
-            SetCursor(previous_);
-        restored_ = true;
-    }
-
-private:
-    HCURSOR previous_;
-    bool restored_ = false;
-};
-
 void copyPath(DocumentRecord& record, const std::string& path)
 {
     const std::size_t length = std::min(path.size(), sizeof record.Path - 1);
     std::memcpy(record.Path, path.data(), length);
     record.Path[length] = '\0';
-}
-
-std::string trimmed(const char* text)
-{
-    std::string s(text);
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
 std::string windowTitle(HWND hwnd)
@@ -331,13 +305,22 @@ HWND NewFile()
     return OpenDocumentWindow(newDocumentName(s.newDocumentCounter), 0, false);
 }
 
+std::string trimmedDocumentPath(HWND document)
+{
+    const std::string path = documentPath(document);
+    const auto first = path.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return path.substr(first, path.find_last_not_of(' ') - first + 1);
+}
+
 HWND findOpenDocument(const std::string& name, bool ignoreCase)
 {
     for (HWND document : shell().DocumentList) {
         const DocumentRecord* record = documentRecord(document);
         if (!record)
             continue;
-        const std::string path = trimmed(record->Path);
+        const std::string path = trimmedDocumentPath(document);
         if (ignoreCase ? sameNameNoCase(path, name) : path == name)
             return document;
     }

@@ -26,6 +26,9 @@ HWND OpenDocumentWindow(const std::string& path, DWORD style, bool addToRecent);
 // Command 3074: an empty document named NoName<n>.Bas.
 HWND NewFile();
 
+// A document's path without blanks around it, as documents are compared and listed by.
+std::string trimmedDocumentPath(HWND document);
+
 // The open document whose path equals `name` (trimmed; exactly or without regard to case), or 0.
 HWND findOpenDocument(const std::string& name, bool ignoreCase);
 

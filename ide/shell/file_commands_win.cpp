@@ -25,15 +25,6 @@ constexpr DWORD DialogBufferSize = 256; // bytes of each file dialog buffer
 
 RecentFiles recentFiles;
 
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous_); }
-
-private:
-    HCURSOR previous_;
-};
-
 std::string currentDirectory()
 {
     char dir[MAX_PATH] = {};

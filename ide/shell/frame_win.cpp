@@ -4,7 +4,6 @@
 
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
-#include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
 #include "shell/document_win.h"
@@ -274,7 +273,7 @@ LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lPa
         PostQuitMessage(0);
         return 0;
     case WM_SETTINGCHANGE:
-        readHighContrast();
+        qxedit::readHighContrast();
         break;
     default:
         break;
@@ -283,14 +282,6 @@ LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 } // namespace
-
-void readHighContrast()
-{
-    HIGHCONTRASTA contrast{};
-    contrast.cbSize = sizeof contrast;
-    editorSettings().highContrast =
-        SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
-}
 
 ATOM registerFrameClass(HINSTANCE instance)
 {

@@ -11,9 +11,6 @@ ATOM registerFrameClass(HINSTANCE instance);
 // Creates the frame with the main menu; 0 on failure.
 HWND createFrame();
 
-// Reads the system's high-contrast mode into the edit controls' shared settings.
-void readHighContrast();
-
 // Routes a command from a menu, the toolbar, an accelerator or the context menu
 // (commands_win.cpp). Returns true when the result is final (no default processing).
 bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam);

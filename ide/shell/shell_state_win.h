@@ -73,6 +73,26 @@ std::string documentPath(HWND document);
 // A status bar part's text.
 void setStatusText(int part, const std::string& text);
 
+// Keeps the wait cursor up while something slow runs and puts the previous one back.
+class WaitCursor {
+public:
+    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    // Puts the previous cursor back now (before a message box, say); later calls do nothing.
+    void restore()
+    {
+        if (!restored_)
+            SetCursor(previous_);
+        restored_ = true;
+    }
+
+private:
+    HCURSOR previous_;
+    bool restored_ = false;
+};
+
 // Message boxes owned by the frame.
 int messageBox(const std::string& text, const std::string& caption, UINT style);
 

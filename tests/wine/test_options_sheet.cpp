@@ -9,6 +9,7 @@
 #include "shell/startup_win.h"
 
 #include "dialog_answerer_win.h"
+#include "message_pump_win.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@
 using namespace qxshell;
 
 namespace {
-
-void pump()
-{
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
 
 std::string editorValue(const char* name) { return qxsettings::editorString(name); }
 std::string compilerValue(const char* name) { return qxsettings::compilerString(name); }

@@ -13,6 +13,7 @@
 #include "shell/startup_win.h"
 
 #include "dialog_answerer_win.h"
+#include "message_pump_win.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,6 @@ using namespace qxshell;
 using namespace qxedit;
 
 namespace {
-
-void pump()
-{
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
 
 void command(int id)
 {
