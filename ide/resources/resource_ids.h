@@ -67,7 +67,8 @@
 #define IDM_HELP_WEB 3215
 #define IDM_HELP_ABOUT 3216
 
-// The debugger's commands.
+// The debugger's commands, IDM_DEBUG_FIRST to IDM_DEBUG_LAST.
+#define IDM_DEBUG_FIRST 3217
 #define IDM_DEBUG_WATCH 3217
 #define IDM_DEBUG_EVALUATE 3219
 #define IDM_DEBUG_RUN 3220
@@ -83,6 +84,7 @@
 #define IDM_DEBUG_RUNTOCURSOR 3233
 #define IDM_DEBUG_CONSOLE 3234
 #define IDM_DEBUG_CONSOLEONTOP 3235
+#define IDM_DEBUG_LAST 3235
 
 // Child windows of the frame.
 #define IDC_TOOLBAR 3239
