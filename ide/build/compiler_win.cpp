@@ -5,11 +5,9 @@
 #include "build/compile_log.h"
 #include "editor/edit_protocol.h"
 #include "settings/settings_store_win.h"
-#include "shell/document_win.h"
-#include "shell/file_commands_win.h"
 #include "shell/file_io_win.h"
 #include "shell/file_names.h"
-#include "shell/shell_state_win.h"
+#include "shell/shell_services_win.h"
 
 #include <cstdio>
 
@@ -163,7 +161,7 @@ bool CompileSource(const std::string& source, bool debug)
 bool BuildCurrent(bool debug)
 {
     using namespace qxshell;
-    HWND document = shell().PrimaryModule ? shell().PrimaryModule : activeDocument();
+    HWND document = primaryModule() ? primaryModule() : activeDocument();
     HWND edit = editOf(document);
     if (!edit)
         return false;
@@ -185,7 +183,7 @@ bool BuildCurrent(bool debug)
     }
     if (resourceExtension(source)) {
         messageBox("Building resource files: this command is not available in this version of the IDE yet.",
-                   shell().productShortName, MB_ICONINFORMATION);
+                   productShortName(), MB_ICONINFORMATION);
         return false;
     }
     return CompileSource(source, debug);

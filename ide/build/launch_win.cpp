@@ -3,11 +3,11 @@
 
 #include "build/compiler_win.h"
 #include "build/launch.h"
+#include "common/window_guard_win.h"
 #include "resources/resource_ids.h"
-#include "shell/document_win.h"
 #include "shell/file_io_win.h"
 #include "shell/file_names.h"
-#include "shell/shell_state_win.h"
+#include "shell/shell_services_win.h"
 
 namespace qxbuild {
 
@@ -65,7 +65,9 @@ void BuildAndExecute(HWND owner)
     launchTarget(owner);
 }
 
-INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+namespace {
+
+INT_PTR commandLineMessage(HWND dialog, UINT msg, WPARAM wParam)
 {
     if (endedUnchanged(dialog, msg, wParam))
         return TRUE;
@@ -93,7 +95,7 @@ INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM
     return FALSE;
 }
 
-INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR primarySourceMessage(HWND dialog, UINT msg, WPARAM wParam)
 {
     if (endedUnchanged(dialog, msg, wParam))
         return TRUE;
@@ -103,15 +105,15 @@ INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPA
         SendMessageA(list, CB_RESETCONTENT, 0, 0);
         LRESULT item = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("(none)"));
         SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), 0);
-        for (HWND document : qxshell::shell().DocumentList) {
+        qxshell::forEachEditor([list](HWND document, HWND) {
             const std::string name = qxshell::NamePart(qxshell::trimmedDocumentPath(document));
-            item = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(document));
-        }
+            const LRESULT added = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+            SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(added), reinterpret_cast<LPARAM>(document));
+        });
         const LRESULT count = SendMessageA(list, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             if (reinterpret_cast<HWND>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) ==
-                qxshell::shell().PrimaryModule) {
+                qxshell::primaryModule()) {
                 SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
                 break;
             }
@@ -124,8 +126,8 @@ INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPA
         if (LOWORD(wParam) == IDOK) {
             const LRESULT selected = SendMessageA(list, CB_GETCURSEL, 0, 0);
             if (selected != CB_ERR)
-                qxshell::shell().PrimaryModule =
-                    reinterpret_cast<HWND>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
+                qxshell::setPrimaryModule(
+                    reinterpret_cast<HWND>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0)));
             EndDialog(dialog, -1);
             return TRUE;
         }
@@ -136,14 +138,26 @@ INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPA
     return FALSE;
 }
 
+} // namespace
+
+INT_PTR CALLBACK CMDLINEDLG_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+{
+    return qxcommon::guardedMessage(dialog, msg, FALSE, [&] { return commandLineMessage(dialog, msg, wParam); });
+}
+
+INT_PTR CALLBACK PRIMARYSOURCE_WNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+{
+    return qxcommon::guardedMessage(dialog, msg, FALSE, [&] { return primarySourceMessage(dialog, msg, wParam); });
+}
+
 void showCommandLineDialog(HWND owner)
 {
-    DialogBoxParamA(qxshell::shell().instance, "CMDLINE_DLG", owner, CMDLINEDLG_WNDPROC, 0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), "CMDLINE_DLG", owner, CMDLINEDLG_WNDPROC, 0);
 }
 
 void showPrimaryModuleDialog(HWND owner)
 {
-    DialogBoxParamA(qxshell::shell().instance, MAKEINTRESOURCEA(IDD_PRIMARY_SOURCE), owner, PRIMARYSOURCE_WNDPROC, 0);
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PRIMARY_SOURCE), owner, PRIMARYSOURCE_WNDPROC, 0);
 }
 
 } // namespace qxbuild

@@ -35,6 +35,14 @@ inline void reportInternalError(HWND window, const char* what) noexcept
     showing = false;
 }
 
+// Set only by tests: called inside the guard before every handler, so a test can make the
+// handler of a chosen window and message fail and watch the IDE go on. Always 0 in the product.
+inline void (*testFaultHook)(HWND window, UINT message) = nullptr;
+
+// The answer a window procedure gives when its handler failed: WM_CREATE refuses the window,
+// every other message reports "handled, nothing done" (a WM_CLOSE that failed closes nothing).
+constexpr LRESULT windowSafeDefault(UINT message) { return message == WM_CREATE ? -1 : 0; }
+
 // Runs handler() for one message of `window` and returns its result; if it throws, reports the
 // failure and returns safeDefault instead. A failed WM_PAINT validates the window, so the
 // system does not send the same paint again at once.
@@ -42,6 +50,8 @@ template <typename Handler>
 LRESULT guardedMessage(HWND window, UINT message, LRESULT safeDefault, Handler&& handler) noexcept
 {
     try {
+        if (testFaultHook)
+            testFaultHook(window, message);
         return handler();
     } catch (const std::exception& e) {
         if (message == WM_PAINT)

@@ -2,6 +2,7 @@
 // calls of the portable editor, and the window-system side of the editor host.
 #include "editor/edit_window_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
 #include "editor/goto_line_dialog_win.h"
@@ -490,7 +491,8 @@ LRESULT dispatch(EditWindow& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 
 LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    // A failed allocation leaves the text as it was; the guard reports it and the control goes on.
+    return qxcommon::guardedMessage(hwnd, msg, qxcommon::windowSafeDefault(msg), [&]() -> LRESULT {
         if (msg == WM_CREATE)
             return onCreate(hwnd);
         EditWindow* window = windowOf(hwnd);
@@ -499,10 +501,7 @@ LRESULT CALLBACK editWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         if (!window)
             return DefWindowProcA(hwnd, msg, wParam, lParam);
         return dispatch(*window, hwnd, msg, wParam, lParam);
-    } catch (const std::exception&) {
-        MessageBeep(MB_ICONHAND); // a failed allocation leaves the text as it was
-        return 0;
-    }
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and OK only while the number names a line of the text.
 #include "editor/goto_line_dialog_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_window_win.h"
 #include "resources/resource_ids.h"
 
@@ -71,9 +72,7 @@ INT_PTR onCommand(HWND dialog, int id, int code)
     }
 }
 
-} // namespace
-
-INT_PTR CALLBACK GOTOLINE_DLGWNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR gotoLineMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -89,6 +88,13 @@ INT_PTR CALLBACK GOTOLINE_DLGWNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARA
     default:
         return FALSE;
     }
+}
+
+} // namespace
+
+INT_PTR CALLBACK GOTOLINE_DLGWNDPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(dialog, msg, FALSE, [&] { return gotoLineMessage(dialog, msg, wParam, lParam); });
 }
 
 int askGotoLine(HWND control, const EditState& state)

@@ -2,6 +2,7 @@
 // modeless dialog, and the helpers both dialogs use.
 #include "search/search_commands_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -58,7 +59,7 @@ void forgetDialog(HWND dialog)
 
 INT_PTR dispatchSearchDialog(HWND dialog, UINT msg, WPARAM wParam, const SearchDialogHandlers& handlers)
 {
-    try {
+    return qxcommon::guardedMessage(dialog, msg, FALSE, [&]() -> INT_PTR {
         switch (msg) {
         case WM_INITDIALOG:
             return handlers.initDialog(dialog);
@@ -78,10 +79,7 @@ INT_PTR dispatchSearchDialog(HWND dialog, UINT msg, WPARAM wParam, const SearchD
         default:
             return FALSE;
         }
-    } catch (const std::exception&) {
-        MessageBeep(MB_ICONHAND);
-        return TRUE;
-    }
+    });
 }
 
 HWND currentModelessDialog() { return currentDialog; }

@@ -2,11 +2,12 @@
 // writes them back on its apply notification; pages never opened write nothing.
 #include "settings/options_sheet_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
-#include "shell/shell_state_win.h"
+#include "shell/shell_services_win.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -24,6 +25,8 @@ constexpr int TrueTypeSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 2
 
 // The font the sample window paints with; replaced whenever the face or size changes.
 HFONT sampleFont = nullptr;
+// The Editor page stored a new face or size since the sheet opened.
+bool fontStored = false;
 
 void deleteSampleFont()
 {
@@ -105,18 +108,21 @@ void checkRadio(HWND page, int first, int count, int index)
 
 void showOptionsHelp(HWND window)
 {
-    const std::string file = qxshell::helpFile();
-    WinHelpA(window, file.c_str(), HELP_CONTENTS, 0);
-    WinHelpA(window, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>("Options dialog"));
+    qxshell::showHelpKeyword(window, "Options dialog");
 }
 
 // ---- font lists ----
 
+// The enumeration callbacks run inside the system's font enumeration, which no exception may
+// cross: a failure is reported and ends the enumeration (answer 0).
 int CALLBACK addFixedFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM list)
 {
-    if (font->lfPitchAndFamily & FIXED_PITCH)
-        addUnique(reinterpret_cast<HWND>(list), font->lfFaceName);
-    return 1;
+    HWND control = reinterpret_cast<HWND>(list);
+    return static_cast<int>(qxcommon::guardedMessage(control, WM_NULL, 0, [&]() -> LRESULT {
+        if (font->lfPitchAndFamily & FIXED_PITCH)
+            addUnique(control, font->lfFaceName);
+        return 1;
+    }));
 }
 
 struct SizeEnum {
@@ -127,21 +133,23 @@ struct SizeEnum {
 int CALLBACK addFaceSizes(const LOGFONTA*, const TEXTMETRICA* metric, DWORD type, LPARAM data)
 {
     const SizeEnum& sizes = *reinterpret_cast<const SizeEnum*>(data);
-    if (type & RASTER_FONTTYPE) {
-        const int points = MulDiv(metric->tmHeight - metric->tmInternalLeading, 72, sizes.pixelsPerInch);
-        addUnique(sizes.list, std::to_string(points));
-    } else {
-        for (int points : TrueTypeSizes)
+    return static_cast<int>(qxcommon::guardedMessage(sizes.list, WM_NULL, 0, [&]() -> LRESULT {
+        if (type & RASTER_FONTTYPE) {
+            const int points = MulDiv(metric->tmHeight - metric->tmInternalLeading, 72, sizes.pixelsPerInch);
             addUnique(sizes.list, std::to_string(points));
-    }
-    return 1;
+        } else {
+            for (int points : TrueTypeSizes)
+                addUnique(sizes.list, std::to_string(points));
+        }
+        return 1;
+    }));
 }
 
 void fillFaces(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_OPT_FACE);
     SendMessageA(list, CB_RESETCONTENT, 0, 0);
-    HWND frame = qxshell::shell().frame;
+    HWND frame = qxshell::frameWindow();
     HDC dc = GetDC(frame);
     EnumFontsA(dc, nullptr, addFixedFace, reinterpret_cast<LPARAM>(list));
     ReleaseDC(frame, dc);
@@ -153,7 +161,7 @@ void fillSizes(HWND page, const std::string& face)
     HWND list = GetDlgItem(page, IDC_OPT_SIZE);
     SendMessageA(list, CB_RESETCONTENT, 0, 0);
     if (!face.empty()) {
-        HWND frame = qxshell::shell().frame;
+        HWND frame = qxshell::frameWindow();
         HDC dc = GetDC(frame);
         SizeEnum sizes{list, GetDeviceCaps(dc, LOGPIXELSY)};
         if (sizes.pixelsPerInch <= 0)
@@ -170,7 +178,10 @@ void updateSample(HWND page)
     const std::string face = selectedText(page, IDC_OPT_FACE);
     if (!face.empty()) {
         const int points = decodeNumber(selectedText(page, IDC_OPT_SIZE));
-        sampleFont = CreateFontA(fontHeight(points, qxshell::shell().pixelsPerInch), 0, 0, 0, FW_NORMAL, FALSE,
+        HDC screen = GetDC(nullptr);
+        const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        sampleFont = CreateFontA(fontHeight(points, pixelsPerInch > 0 ? pixelsPerInch : 96), 0, 0, 0, FW_NORMAL, FALSE,
                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                  FIXED_PITCH, face.c_str());
     }
@@ -227,10 +238,7 @@ void onEditorInit(HWND page)
 // Brings the open edit controls in step with the page's new values.
 void pushToEditors(bool keepLineLength, int tabSize, bool fontChanged)
 {
-    for (HWND document : qxshell::shell().DocumentList) {
-        HWND edit = qxshell::editOf(document);
-        if (!edit)
-            continue;
+    qxshell::forEachEditor([&](HWND, HWND edit) {
         SendMessageA(edit, qxedit::EDM_SETKEEPLINELENGTH, static_cast<WPARAM>(qxedit::flag(keepLineLength)), 0);
         if (SendMessageA(edit, qxedit::EDM_GETSOURCEMODE, 0, 0) != 0 && tabSize > 0)
             SendMessageA(edit, qxedit::EDM_SETTABSIZE, static_cast<WPARAM>(tabSize), 0);
@@ -238,7 +246,7 @@ void pushToEditors(bool keepLineLength, int tabSize, bool fontChanged)
             InvalidateRect(edit, nullptr, TRUE);
             UpdateWindow(edit);
         }
-    }
+    });
 }
 
 void onEditorApply(HWND page)
@@ -276,7 +284,7 @@ void onEditorApply(HWND page)
     qxedit::editorSettings().keywordCase =
         static_cast<qxedit::KeywordCase>(storedCase >= 0 && storedCase <= 2 ? storedCase : 0);
     if (fontChanged)
-        qxshell::shell().fontChanged = true;
+        fontStored = true;
     pushToEditors(keepLineLength, decodeNumber(tabText), fontChanged);
 }
 
@@ -405,7 +413,7 @@ bool onPageCommon(HWND page, UINT msg, LPARAM lParam, PageHandler apply)
     return false;
 }
 
-INT_PTR CALLBACK editorPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR editorPageMessage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -425,7 +433,7 @@ INT_PTR CALLBACK editorPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lPara
     }
 }
 
-INT_PTR CALLBACK compilerPageProc(HWND page, UINT msg, WPARAM, LPARAM lParam)
+INT_PTR compilerPageMessage(HWND page, UINT msg, WPARAM, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         onCompilerInit(page);
@@ -434,7 +442,7 @@ INT_PTR CALLBACK compilerPageProc(HWND page, UINT msg, WPARAM, LPARAM lParam)
     return onPageCommon(page, msg, lParam, onCompilerApply) ? TRUE : FALSE;
 }
 
-INT_PTR CALLBACK generalPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR generalPageMessage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -449,7 +457,7 @@ INT_PTR CALLBACK generalPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lPar
     }
 }
 
-LRESULT CALLBACK fontSampleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT fontSampleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg != WM_PAINT)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -466,11 +474,33 @@ LRESULT CALLBACK fontSampleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
+// Each page's procedure and the sample's run their handler inside the boundary guard.
+INT_PTR CALLBACK editorPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(page, msg, FALSE, [&] { return editorPageMessage(page, msg, wParam, lParam); });
+}
+
+INT_PTR CALLBACK compilerPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(page, msg, FALSE, [&] { return compilerPageMessage(page, msg, wParam, lParam); });
+}
+
+INT_PTR CALLBACK generalPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(page, msg, FALSE, [&] { return generalPageMessage(page, msg, wParam, lParam); });
+}
+
+LRESULT CALLBACK fontSampleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(hwnd, msg, qxcommon::windowSafeDefault(msg),
+                                    [&] { return fontSampleMessage(hwnd, msg, wParam, lParam); });
+}
+
 } // namespace
 
-INT_PTR ShowOptions(HWND owner)
+OptionsResult ShowOptions(HWND owner)
 {
-    HINSTANCE instance = qxshell::shell().instance ? qxshell::shell().instance : GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
     struct PageSource {
         int templateId;
         DLGPROC procedure;
@@ -496,7 +526,10 @@ INT_PTR ShowOptions(HWND owner)
     sheet.nPages = 3;
     sheet.nStartPage = 0;
     sheet.ppsp = pages;
-    const INT_PTR result = PropertySheetA(&sheet);
+    fontStored = false;
+    OptionsResult result;
+    result.sheetResult = PropertySheetA(&sheet);
+    result.fontChanged = result.sheetResult > 0 && fontStored;
     deleteSampleFont();
     return result;
 }
@@ -509,7 +542,7 @@ bool registerFontSampleClass(HINSTANCE instance)
     wc.hInstance = instance;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = qxshell::FontSampleClassName;
+    wc.lpszClassName = FontSampleClassName;
     return RegisterClassA(&wc) != 0;
 }
 

@@ -6,9 +6,17 @@
 
 namespace qxsettings {
 
-// Runs the sheet modally, owned by `owner`; the property sheet's result (above 0 when confirmed,
-// 0 when cancelled, -1 when it could not be shown).
-INT_PTR ShowOptions(HWND owner);
+// The class of the font sample window on the Editor page.
+constexpr char FontSampleClassName[] = "QXDLL32FONT";
+
+// How the sheet ended.
+struct OptionsResult {
+    INT_PTR sheetResult = 0;  // the property sheet's result: above 0 confirmed, 0 cancelled, -1 not shown
+    bool fontChanged = false; // confirmed with a new editor face or size stored
+};
+
+// Runs the sheet modally, owned by `owner`.
+OptionsResult ShowOptions(HWND owner);
 
 // The sample window class "QXDLL32FONT" of the Editor page.
 bool registerFontSampleClass(HINSTANCE instance);

@@ -2,6 +2,7 @@
 // arrives here at the frame and goes to the part that carries it out.
 #include "build/compiler_win.h"
 #include "build/launch_win.h"
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -44,7 +45,7 @@ LRESULT toActiveEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     return edit ? SendMessageA(edit, message, wParam, lParam) : 0;
 }
 
-INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR aboutDialogMessage(HWND dialog, UINT msg, WPARAM wParam)
 {
     switch (msg) {
     case WM_INITDIALOG:
@@ -62,6 +63,11 @@ INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
         break;
     }
     return FALSE;
+}
+
+INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
+{
+    return qxcommon::guardedMessage(dialog, msg, FALSE, [&] { return aboutDialogMessage(dialog, msg, wParam); });
 }
 
 // The command interpreter named by COMSPEC in a window of its own; the IDE does not wait.
@@ -104,11 +110,8 @@ void notAvailable(int id)
 // The options sheet; a newly stored editor font reaches the windows once the sheet is gone.
 void onOptions(HWND frame)
 {
-    shell().fontChanged = false;
-    if (qxsettings::ShowOptions(frame) > 0 && shell().fontChanged) {
+    if (qxsettings::ShowOptions(frame).fontChanged)
         PostMessageA(frame, IDEM_FONTCHANGED, 0, 0);
-        shell().fontChanged = false;
-    }
 }
 
 void onProcList(WPARAM wParam)

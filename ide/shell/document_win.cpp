@@ -3,6 +3,7 @@
 // open documents.
 #include "shell/document_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
 #include "editor/line_store.h"
@@ -183,7 +184,7 @@ void onDestroy(HWND hwnd)
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
 }
 
-LRESULT CALLBACK documentWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT documentMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
@@ -230,6 +231,12 @@ LRESULT CALLBACK documentWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         break;
     }
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK documentWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(hwnd, msg, qxcommon::windowSafeDefault(msg),
+                                    [&] { return documentMessage(hwnd, msg, wParam, lParam); });
 }
 
 } // namespace

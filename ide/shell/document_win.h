@@ -1,6 +1,8 @@
 // Document windows: one MDI child per open file, holding one edit control.
 #pragma once
 
+#include "shell/shell_services_win.h"
+
 #include <windows.h>
 
 #include <string>
@@ -25,9 +27,6 @@ HWND OpenDocumentWindow(const std::string& path, DWORD style, bool addToRecent);
 
 // Command 3074: an empty document named NoName<n>.Bas.
 HWND NewFile();
-
-// A document's path without blanks around it, as documents are compared and listed by.
-std::string trimmedDocumentPath(HWND document);
 
 // The open document whose path equals `name` (trimmed; exactly or without regard to case), or 0.
 HWND findOpenDocument(const std::string& name, bool ignoreCase);

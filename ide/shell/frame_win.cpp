@@ -2,6 +2,7 @@
 // tooltips, the frame's private messages and closing.
 #include "shell/frame_win.h"
 
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
 #include "resources/resource_ids.h"
@@ -229,7 +230,7 @@ bool onClose(HWND frame)
     return true;
 }
 
-LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT frameMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     ShellState& s = shell();
     switch (msg) {
@@ -279,6 +280,12 @@ LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lPa
         break;
     }
     return DefFrameProcA(frame, s.mdiClient, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return qxcommon::guardedMessage(frame, msg, qxcommon::windowSafeDefault(msg),
+                                    [&] { return frameMessage(frame, msg, wParam, lParam); });
 }
 
 } // namespace

@@ -27,6 +27,28 @@ std::string helpFile()
 
 void showHelpContents() { WinHelpA(shell().frame, helpFile().c_str(), HELP_FINDER, 0); }
 
+void showHelpKeyword(HWND owner, const char* keyword)
+{
+    const std::string file = helpFile();
+    WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
+    WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
+}
+
+std::string productShortName() { return shell().productShortName; }
+
+void forEachEditor(const std::function<void(HWND document, HWND edit)>& visit)
+{
+    // A copy: a visit may open or close documents.
+    const std::vector<HWND> documents = shell().DocumentList;
+    for (HWND document : documents)
+        if (HWND edit = editOf(document))
+            visit(document, edit);
+}
+
+HWND primaryModule() { return shell().PrimaryModule; }
+
+void setPrimaryModule(HWND document) { shell().PrimaryModule = document; }
+
 HWND activeDocument()
 {
     if (!shell().mdiClient)
@@ -52,9 +74,14 @@ void setStatusText(int part, const std::string& text)
         SendMessageA(shell().statusBar, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT style)
+{
+    return MessageBoxA(owner ? owner : shell().frame, text.c_str(), caption.c_str(), style);
+}
+
 int messageBox(const std::string& text, const std::string& caption, UINT style)
 {
-    return MessageBoxA(shell().frame, text.c_str(), caption.c_str(), style);
+    return messageBox(nullptr, text, caption, style);
 }
 
 } // namespace qxshell

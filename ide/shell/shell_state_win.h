@@ -21,7 +21,6 @@ constexpr UINT IDEM_TOOMANYLINES = WM_USER + 0x64;
 
 constexpr char FrameClassName[] = "QXDLL32MAIN";
 constexpr char DocumentClassName[] = "QXDLL32CODE";
-constexpr char FontSampleClassName[] = "QXDLL32FONT";
 
 // Room for open documents.
 constexpr int MaxDocuments = 255;
@@ -49,7 +48,6 @@ struct ShellState {
     std::vector<HWND> DocumentList; // open document windows in order of opening, at most 255
     int newDocumentCounter = 0;   // NoName numbers given so far
     HWND PrimaryModule = nullptr; // the document chosen as primary module, or none
-    bool fontChanged = false;     // the options stored a new editor font
     SIZE statusTextSize{};        // " 99999:999 " in the frame's font, pixels
     int toolbarHeight = 0;        // pixels
     int statusBarHeight = 0;      // pixels
@@ -63,12 +61,6 @@ std::string helpFile();
 // Help contents in the product help file, owned by the frame.
 void showHelpContents();
 
-// The document window that is active in the MDI client, or 0.
-HWND activeDocument();
-// The edit control of a document window, or 0.
-HWND editOf(HWND document);
-// A document window's file name.
-std::string documentPath(HWND document);
 
 // A status bar part's text.
 void setStatusText(int part, const std::string& text);
@@ -92,8 +84,5 @@ private:
     HCURSOR previous_;
     bool restored_ = false;
 };
-
-// Message boxes owned by the frame.
-int messageBox(const std::string& text, const std::string& caption, UINT style);
 
 } // namespace qxshell

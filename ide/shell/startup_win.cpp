@@ -70,7 +70,7 @@ bool registerShellClasses(HINSTANCE instance)
         return false;
     }
     if (!qxsettings::registerFontSampleClass(instance)) {
-        MessageBoxA(nullptr, (std::string(FontSampleClassName) + " Error").c_str(), "", MB_OK);
+        MessageBoxA(nullptr, (std::string(qxsettings::FontSampleClassName) + " Error").c_str(), "", MB_OK);
         return false;
     }
     return true;

@@ -111,7 +111,7 @@ protected:
     void TearDown() override { answers_.clear(); }
 
     // Opens the sheet, lets `act` work on it, then confirms (OK) or cancels it.
-    INT_PTR runSheet(bool confirm, std::function<void(HWND)> act)
+    qxsettings::OptionsResult runSheet(bool confirm, std::function<void(HWND)> act)
     {
         sheetAction() = [act, confirm](HWND sheet) {
             act(sheet);
@@ -121,7 +121,7 @@ protected:
             openSheet = sheet;
             SetTimer(nullptr, 0, 10, runSheetAction);
         });
-        const INT_PTR result = qxsettings::ShowOptions(shell().frame);
+        const qxsettings::OptionsResult result = qxsettings::ShowOptions(shell().frame);
         pump();
         return result;
     }
@@ -178,7 +178,7 @@ TEST_F(OptionsSheetTest, PagesShowTheStoredValuesAndCancellingWritesNothing)
         EXPECT_TRUE(isChecked(general, IDC_OPT_NEWWIN_MAXIMIZE));
         SetDlgItemTextA(general, IDC_OPT_HELPFILE, "changed.hlp");
         check(general, IDC_OPT_AUTOSAVE, true);
-    });
+    }).sheetResult;
     EXPECT_EQ(caption, "QX/CON Options");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(editorValue("AutoHighLight"), "Yes");
@@ -221,7 +221,7 @@ TEST_F(OptionsSheetTest, ConfirmingWritesWhatThePagesHold)
         SetDlgItemTextA(general, IDC_OPT_HELPFILE, "Y:\\api.hlp");
         CheckRadioButton(general, IDC_OPT_STATE_NORMAL, IDC_OPT_STATE_LAST, IDC_OPT_STATE_MAXIMIZE);
         CheckRadioButton(general, IDC_OPT_NEWWIN_DEFAULT, IDC_OPT_NEWWIN_NEVER, IDC_OPT_NEWWIN_NEVER);
-    });
+    }).sheetResult;
     EXPECT_GT(result, 0);
     EXPECT_EQ(editorValue("NoLineExtension"), "Yes");
     EXPECT_EQ(editorValue("AutoIndent"), "No");
@@ -276,27 +276,26 @@ TEST_F(OptionsSheetTest, TheEditorFontIsStoredOnlyWhenItChanged)
     std::string size;
     runSheet(false, [&](HWND sheet) { size = selected(showPage(sheet, Editor), IDC_OPT_SIZE); });
     qxsettings::putEditorString("FontSize", size);
-    shell().fontChanged = false;
     std::string shownFace;
     std::string shownSize;
-    runSheet(true, [&](HWND sheet) {
+    bool fontChanged = runSheet(true, [&](HWND sheet) {
         HWND editor = showPage(sheet, Editor);
         shownFace = selected(editor, IDC_OPT_FACE);
         shownSize = selected(editor, IDC_OPT_SIZE);
-    });
+    }).fontChanged;
     EXPECT_EQ(shownFace, face);
     EXPECT_EQ(shownSize, size);
-    EXPECT_FALSE(shell().fontChanged);
+    EXPECT_FALSE(fontChanged);
     EXPECT_EQ(editorValue("Font"), face);
 
     // A stored face that is not listed: the first face is shown and confirming stores it.
     for (const char* stored : {"Arial", "No Such Face"}) {
         qxsettings::putEditorString("Font", stored);
-        shell().fontChanged = false;
-        runSheet(true, [&](HWND sheet) { shownFace = selected(showPage(sheet, Editor), IDC_OPT_FACE); });
+        fontChanged = runSheet(true, [&](HWND sheet) { shownFace = selected(showPage(sheet, Editor), IDC_OPT_FACE); })
+                          .fontChanged;
         EXPECT_EQ(shownFace, faces.front()) << stored;
         EXPECT_EQ(editorValue("Font"), faces.front()) << stored;
-        EXPECT_TRUE(shell().fontChanged) << stored;
+        EXPECT_TRUE(fontChanged) << stored;
     }
 }
 
@@ -312,7 +311,6 @@ TEST_F(OptionsSheetTest, TheOptionsCommandGivesTheFrameANewStoredFont)
     SendMessageA(shell().frame, WM_COMMAND, IDM_WINDOW_OPTIONS, 0);
     pump();
     EXPECT_NE(editorValue("Font"), "No Such Face");
-    EXPECT_FALSE(shell().fontChanged);
     EXPECT_NE(shell().editorFont, before);
 }
 

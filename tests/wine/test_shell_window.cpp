@@ -3,6 +3,7 @@
 // step; the recent files; the command-line file; the placement kept at exit.
 #include "build/compiler_win.h"
 #include "build/launch_win.h"
+#include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +107,7 @@ protected:
 
     void TearDown() override
     {
+        qxcommon::testFaultHook = nullptr;
         for (int i = 0; i < 4; ++i)
             answers_.answer(IDNO);
         closeAllDocuments();
@@ -329,6 +332,57 @@ TEST_F(ShellWindowTest, AFailedSaveTellsWhyAndKeepsTheDocumentModified)
     EXPECT_EQ(readFile(locked), "ro\r\n");
     EXPECT_NE(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
     SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The next message `message` that reaches `window`'s procedure fails inside its handler.
+struct InjectedFault {
+    static inline HWND window = nullptr;
+    static inline UINT message = 0;
+
+    static void arm(HWND target, UINT failing)
+    {
+        window = target;
+        message = failing;
+        qxcommon::testFaultHook = [](HWND hwnd, UINT msg) {
+            if (hwnd != window || msg != message)
+                return;
+            qxcommon::testFaultHook = nullptr;
+            throw std::bad_alloc();
+        };
+    }
+};
+
+TEST_F(ShellWindowTest, AFailingHandlerIsReportedAndTheIdeGoesOnWithItsDocuments)
+{
+    const std::string name = file("kept.bas");
+    writeFile(name, "first\r\n");
+    HWND document = open(name);
+    type(document, "second ");
+
+    // The frame's command handler fails: nothing is saved, the document stays modified.
+    InjectedFault::arm(shell().frame, WM_COMMAND);
+    command(IDM_FILE_SAVE);
+    ASSERT_EQ(answers_.seen.size(), 1u);
+    EXPECT_EQ(answers_.seen[0].caption, "QX/CON");
+    EXPECT_EQ(answers_.seen[0].text, "Internal error: std::bad_alloc");
+    EXPECT_EQ(readFile(name), "first\r\n");
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+
+    // The edit control's key handler fails: that key is lost, the text is as it was.
+    answers_.clear();
+    InjectedFault::arm(editOf(document), WM_CHAR);
+    type(document, "x");
+    ASSERT_EQ(answers_.seen.size(), 1u);
+    EXPECT_EQ(answers_.seen[0].text, "Internal error: std::bad_alloc");
+    type(document, "third ");
+
+    // The IDE goes on: the same command now saves everything that was typed.
+    answers_.clear();
+    EXPECT_TRUE(IsWindow(shell().frame));
+    command(IDM_FILE_SAVE);
+    EXPECT_TRUE(answers_.seen.empty());
+    EXPECT_EQ(readFile(name), "second third first\r\n");
+    EXPECT_EQ(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
 }
 
 TEST_F(ShellWindowTest, RecentFilesKeepTheLastFourNewestFirst)
