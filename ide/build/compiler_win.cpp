@@ -3,6 +3,8 @@
 #include "build/compiler_win.h"
 
 #include "build/compile_log.h"
+#include "build/resource_chain.h"
+#include "build/resource_chain_win.h"
 #include "editor/edit_protocol.h"
 #include "settings/settings_store_win.h"
 #include "shell/file_io_win.h"
@@ -31,13 +33,6 @@ std::string programOf(const std::string& commandLine)
         return commandLine.substr(1, close == std::string::npos ? std::string::npos : close - 1);
     }
     return commandLine.substr(0, commandLine.find(' '));
-}
-
-bool resourceExtension(const std::string& source)
-{
-    const std::string ext = qxshell::ExtensionPart(source);
-    return qxshell::sameNameNoCase(ext, ".DLG") || qxshell::sameNameNoCase(ext, ".RC") ||
-           qxshell::sameNameNoCase(ext, ".RES");
 }
 
 } // namespace
@@ -181,9 +176,10 @@ bool BuildCurrent(bool debug)
         compileError("Source file not found!");
         return false;
     }
-    if (resourceExtension(source)) {
-        messageBox("Building resource files: this command is not available in this version of the IDE yet.",
-                   productShortName(), MB_ICONINFORMATION);
+    if (isResourceFile(source)) {
+        // A resource build produces no program.
+        Target().clear();
+        BuildResourceFile(source);
         return false;
     }
     return CompileSource(source, debug);

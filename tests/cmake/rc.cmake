@@ -8,3 +8,12 @@ if(WIN32)
                      ${CMAKE_CURRENT_LIST_DIR}/../fixtures/res
                      ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
+
+# The resource build in the running IDE, with RC.EXE, QXRES.EXE and the command interpreter.
+if(WIN32)
+    qx_add_unit_test(test_resource_chain_ide WINDOWS SOURCES ${CMAKE_CURRENT_LIST_DIR}/../wine/test_resource_chain.cpp
+                     ${QX_IDE_RESOURCES} LIBS qxshell_win)
+    target_include_directories(test_resource_chain_ide PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../support)
+    target_compile_definitions(test_resource_chain_ide PRIVATE QX_FIXTURE_DIR="${QX_FIXTURE_DIR}")
+    add_dependencies(test_resource_chain_ide qxrc qxres args_probe qx_fixtures)
+endif()
