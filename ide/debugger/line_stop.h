@@ -4,8 +4,9 @@
 // and a way to wait, through LineStopHost; tests supply a recorder.
 #pragma once
 
-#include "stop_table.h"
-#include "symbol_file.h"
+#include "debugger/stop_table.h"
+#include "debugger/symbol_file.h"
+#include "resources/resource_ids.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,14 +32,14 @@ constexpr const char* TerminatedMessage = "Program Terminated!";
 
 // The stepping commands, by their command identifiers.
 enum class StepCommand {
-    Run = 3220,
-    StepOver = 3221,
-    StepInto = 3222,
-    ClearBreakpoints = 3225,
-    Stop = 3230,
-    Animate = 3231,
-    StepOut = 3232,
-    RunToCursor = 3233,
+    Run = IDM_DEBUG_RUN,
+    StepOver = IDM_DEBUG_STEPOVER,
+    StepInto = IDM_DEBUG_STEPINTO,
+    ClearBreakpoints = IDM_DEBUG_CLEARBREAKS,
+    Stop = IDM_DEBUG_STOP,
+    Animate = IDM_DEBUG_ANIMATE,
+    StepOut = IDM_DEBUG_STEPOUT,
+    RunToCursor = IDM_DEBUG_RUNTOCURSOR,
 };
 
 // What the user-interface thread carries out for a command, in this order.
@@ -66,7 +67,7 @@ public:
     virtual void notifyStopped() = 0;
     // Lines the code pane holds (0 when it could not read the file).
     virtual int codePaneLineCount() = 0;
-    // WM_COMMAND 2050 to the code pane, then waits for the continue event without time limit.
+    // WM_COMMAND IDC_DEBUG_PROGRAMIDLE to the code pane, then waits for the continue event without time limit.
     virtual void waitForContinue() = 0;
     // Sleeps while animating.
     virtual void pause(std::uint32_t milliseconds) = 0;

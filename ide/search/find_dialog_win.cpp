@@ -14,7 +14,6 @@ namespace qxsearch {
 
 namespace {
 
-constexpr int ReplaceCommand = 3100; // the toolbar's Replace button
 
 std::int16_t checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? -1 : 0; }
 
@@ -31,7 +30,7 @@ INT_PTR onInitDialog(HWND dialog)
     CheckDlgButton(dialog, IDC_FIND_MATCHCASE, flags.matchCase ? BST_CHECKED : BST_UNCHECKED);
     CheckRadioButton(dialog, IDC_FIND_DOWN, IDC_FIND_UP, flags.searchUp ? IDC_FIND_UP : IDC_FIND_DOWN);
     setFindDialog(dialog);
-    enableToolbarButton(ReplaceCommand, false);
+    enableToolbarButton(IDM_SEARCH_REPLACE, false);
     if (edit)
         SendMessageA(edit, qxedit::EDM_SETFINDMODE, static_cast<WPARAM>(qxedit::TrueFlag), 0);
     return TRUE;
@@ -64,7 +63,7 @@ void onClose(HWND dialog)
         qxedit::editorSettings().findMode = false; // no control is left to tell
     setFindDialog(nullptr);
     if (edit)
-        enableToolbarButton(ReplaceCommand, true);
+        enableToolbarButton(IDM_SEARCH_REPLACE, true);
 }
 
 INT_PTR onCommand(HWND dialog, int id, int code)

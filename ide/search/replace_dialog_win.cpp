@@ -14,7 +14,6 @@ namespace qxsearch {
 
 namespace {
 
-constexpr int FindCommand = 3098; // the toolbar's Find button
 
 std::int16_t checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? -1 : 0; }
 
@@ -37,7 +36,7 @@ INT_PTR onInitDialog(HWND dialog)
     CheckDlgButton(dialog, IDC_FIND_MATCHCASE, flags.matchCase ? BST_CHECKED : BST_UNCHECKED);
     flags.searchUp = 0; // Replace always searches down
     setReplaceDialog(dialog);
-    enableToolbarButton(FindCommand, false);
+    enableToolbarButton(IDM_SEARCH_FIND, false);
     if (edit)
         SendMessageA(edit, qxedit::EDM_SETFINDMODE, static_cast<WPARAM>(qxedit::TrueFlag), 0);
     return TRUE;
@@ -92,7 +91,7 @@ void onClose(HWND dialog)
         qxedit::editorSettings().findMode = false; // no control is left to tell
     setReplaceDialog(nullptr);
     if (edit)
-        enableToolbarButton(FindCommand, true);
+        enableToolbarButton(IDM_SEARCH_FIND, true);
 }
 
 INT_PTR onCommand(HWND dialog, int id, int code)

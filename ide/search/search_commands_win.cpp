@@ -18,7 +18,6 @@ namespace qxsearch {
 
 namespace {
 
-constexpr int ToolbarId = 3239;           // the frame's toolbar
 constexpr int DialogTextBufferSize = 259; // bytes an edit box is read into
 
 HWND findDialogHandle = nullptr;
@@ -152,7 +151,7 @@ std::string boxText(HWND dialog, int id)
 
 void enableToolbarButton(int command, bool enabled)
 {
-    if (HWND toolbar = GetDlgItem(qxshell::frameWindow(), ToolbarId))
+    if (HWND toolbar = GetDlgItem(qxshell::frameWindow(), IDC_TOOLBAR))
         SendMessageA(toolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(command), MAKELPARAM(enabled ? TRUE : FALSE, 0));
 }
 

@@ -57,16 +57,16 @@ std::vector<RecentMenuItem> RecentFiles::menuItems() const
 {
     std::vector<RecentMenuItem> items;
     for (int i = 0; i < count_; ++i) {
-        items.push_back({FirstRecentFileId + i,
+        items.push_back({IDM_FILE_RECENT_FIRST + i,
                          "&" + std::to_string(count_ - i) + " " + entries_[static_cast<std::size_t>(count_ - 1 - i)],
-                         DosPromptId + i});
+                         IDM_FILE_DOSPROMPT + i});
     }
     return items;
 }
 
 std::string RecentFiles::fileForCommand(int id) const
 {
-    const int i = id - FirstRecentFileId;
+    const int i = id - IDM_FILE_RECENT_FIRST;
     if (i < 0 || i >= count_)
         return {};
     return entries_[static_cast<std::size_t>(count_ - 1 - i)];

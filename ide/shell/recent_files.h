@@ -2,6 +2,8 @@
 // the File menu items that show it. The frame turns the items into menu calls.
 #pragma once
 
+#include "resources/resource_ids.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -9,9 +11,9 @@
 
 namespace qxshell {
 
-constexpr int MaxRecentFiles = 4;
-constexpr int FirstRecentFileId = 3081;  // menu id of the oldest entry
-constexpr int DosPromptId = 3080;        // the File menu item the entries stand in front of
+// The entries are the commands IDM_FILE_RECENT_FIRST (the oldest) on; they stand in front of
+// the File menu's IDM_FILE_DOSPROMPT item.
+constexpr int MaxRecentFiles = IDM_FILE_RECENT_LAST - IDM_FILE_RECENT_FIRST + 1;
 
 // One File menu item of the list: insert `text` with `id` in front of the item `beforeId`.
 struct RecentMenuItem {
@@ -41,12 +43,14 @@ public:
     // Entry `index`, 0 the newest; index < count().
     const std::string& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
-    // The menu items, in the order to insert them: id 3081 holds the oldest entry with the
-    // highest number, id 3080 + count the newest with number 1; texts "&" + number + " " + name.
-    // After inserting the first item, a separator goes in front of item 3080.
+    // The menu items, in the order to insert them: id IDM_FILE_RECENT_FIRST holds the oldest
+    // entry with the highest number, id IDM_FILE_DOSPROMPT + count the newest with number 1;
+    // texts "&" + number + " " + name. After inserting the first item, a separator goes in front
+    // of item IDM_FILE_DOSPROMPT.
     std::vector<RecentMenuItem> menuItems() const;
 
-    // The file a recent-file command (3081 to 3080 + count) stands for; empty for other ids.
+    // The file a recent-file command (IDM_FILE_RECENT_FIRST to IDM_FILE_DOSPROMPT + count) stands
+    // for; empty for other ids.
     std::string fileForCommand(int id) const;
 
 private:
