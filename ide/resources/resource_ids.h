@@ -104,5 +104,8 @@
 #define IDC_PRIMARY_LIST 1000
 #define IDC_CMDLINE_ARGS 1003
 
+// The dialog shown while printing (ABORTPRINTDLG).
+#define IDC_ABORT_TEXT 1010
+
 #include "search_ids.h"
 #include "options_ids.h"

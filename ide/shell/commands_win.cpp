@@ -5,6 +5,7 @@
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
+#include "print/print_win.h"
 #include "resources/resource_ids.h"
 #include "search/search_commands_win.h"
 #include "settings/options_sheet_win.h"
@@ -168,7 +169,7 @@ bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
         break;
     case IDM_FILE_PRINT:
         if (documentOpen)
-            notAvailable(id);
+            qxprint::PrintDocument(activeEditControl());
         break;
     case IDM_FILE_EXIT:
         SendMessageA(frame, WM_CLOSE, 0, 0);
