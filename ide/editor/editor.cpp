@@ -72,6 +72,11 @@ void Editor::updateScrollRanges()
     host_.setScrollInfo(ScrollBar::Horizontal, s_.store.columnLimit, s_.visibleCols, s_.leftColumn);
 }
 
+void Editor::setVerticalRangeToLastLine()
+{
+    host_.setScrollInfo(ScrollBar::Vertical, std::max(s_.store.lineCount - 1, 0), s_.visibleRows, s_.topLine);
+}
+
 void Editor::resize(int clientWidth, int clientHeight)
 {
     clientWidth_ = std::max(clientWidth, 0);
@@ -230,10 +235,14 @@ void Editor::paintSelectionChange()
                       lastPainted.endLine == now.endLine;
     if (!same) {
         host_.paintRowsNow(0, s_.visibleRows);
-        lastPainted = now;
-        lastPainted.valid = s_.hasSelection;
+        rememberPaintedSelection();
     }
     notifySelection();
+}
+
+void Editor::rememberPaintedSelection()
+{
+    lastPainted = {s_.hasSelection, s_.selStartCol, s_.selStartLine, s_.selEndCol, s_.selEndLine};
 }
 
 bool Editor::setSelection(int startCol, int endCol, int startLine, int endLine)

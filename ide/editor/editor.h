@@ -218,7 +218,10 @@ public:
     // The selected text, to the clipboard (out == nullptr; returns 0) or into *out (returns
     // its length); 0 without a selection.
     int copySelection(std::string* out);
-    void deleteSelection(bool replay = false);
+    // How a selection goes: by a delete command (a line it empties goes with it), as the first
+    // half of an insertion (the line stays to take the new text), or replayed by undo.
+    enum class Removal { Command, Insertion, Replay };
+    void deleteSelection(Removal how = Removal::Command);
     // Pastes the clipboard (text == nullopt) or the given text at the caret, replacing the
     // selection. -1 done, 0 refused or nothing to paste.
     int pasteText(const std::optional<std::string>& text, bool replay = false);
@@ -247,6 +250,8 @@ private:
     void selectWithCaretAtEnd(int startLine, int startCol, int endLine, int endCol);
     const std::string& lineText(int line) const;
     void updateScrollRanges();
+    // After Enter and a joining Delete the vertical range ends on the last line, not below it.
+    void setVerticalRangeToLastLine();
 
     // Edit helpers (editor_edit.cpp).
     UndoContext undoContext() const;
@@ -260,6 +265,11 @@ private:
     void beginSelection(bool shift);
     // After a move: with Shift the selection's end follows the caret; without, it is removed.
     void followSelection(bool shift);
+    // Follow selection with Shift after a one-line scroll: repaints only the rows whose
+    // selected part changed.
+    void followSelectionAfterScroll(int endLineBefore);
+    // Notes the selection now on screen, so that showing it again paints nothing.
+    void rememberPaintedSelection();
     // The keys, one handler each; the movement keys run the common tail themselves.
     void toggleInsertMode();
     void deleteKey();

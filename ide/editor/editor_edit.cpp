@@ -33,6 +33,8 @@ std::vector<std::string_view> piecesOf(std::string_view text)
     return pieces;
 }
 
+bool endsWithBreak(std::string_view text) { return text.size() >= 2 && text.substr(text.size() - 2) == "\r\n"; }
+
 } // namespace
 
 UndoContext Editor::undoContext() const
@@ -107,8 +109,9 @@ int Editor::copySelection(std::string* out)
     return 0;
 }
 
-void Editor::deleteSelection(bool replay)
+void Editor::deleteSelection(Removal how)
 {
+    const bool replay = how == Removal::Replay;
     if (!s_.hasSelection)
         return;
     if (s_.selStartLine == s_.selEndLine && s_.selStartCol == s_.selEndCol) {
@@ -118,6 +121,14 @@ void Editor::deleteSelection(bool replay)
     const OrderedSelection sel = orderedSelection();
     s_.caretRow = sel.firstLine - s_.topLine;
     s_.caretCol = sel.firstCol - s_.leftColumn;
+    if (sel.firstLine >= s_.store.lineCount) {
+        // Below the text there is nothing to remove: the empty slots stay empty.
+        if (!replay)
+            commitPendingUndo();
+        removeSelection();
+        makeCaretVisible(false);
+        return;
+    }
     auto& lines = s_.store.lines;
     std::string& first = lines[static_cast<std::size_t>(sel.firstLine)];
     if (!replay) {
@@ -125,7 +136,8 @@ void Editor::deleteSelection(bool replay)
         const KeywordCase mode = s_.sourceMode ? settings_.keywordCase : KeywordCase::Unchanged;
         std::string removed = selectedText(s_.store, sel.firstLine, sel.firstCol, sel.lastLine, sel.lastCol, mode);
         // Deleting a whole line's text removes the line, so the record brings its break back.
-        if (sel.firstLine == sel.lastLine && sel.firstCol == 0 && sel.lastCol >= static_cast<int>(first.size()))
+        if (how == Removal::Command && sel.firstLine == sel.lastLine && sel.firstCol == 0 &&
+            sel.lastCol >= static_cast<int>(first.size()) && sel.firstLine < s_.store.lineCount)
             removed += "\r\n";
         recordUndo(UndoKind::TextRemoved, 0, removed);
     }
@@ -139,7 +151,7 @@ void Editor::deleteSelection(bool replay)
     if (sel.lastLine > sel.firstLine) {
         deleteLines(sel.firstLine + 1, sel.lastLine - sel.firstLine);
         linesRemoved = true;
-    } else if (!replay && first.empty() && sel.firstLine < s_.store.lineCount) {
+    } else if (how == Removal::Command && first.empty() && sel.firstLine < s_.store.lineCount) {
         deleteLines(sel.firstLine, 1);
         linesRemoved = true;
     }
@@ -163,11 +175,14 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     std::string text = normaliseLineEnds(given ? std::string_view(*given) : std::string_view(host_.clipboardText().value_or("")));
     if (text.empty()) {
         if (given && !replay && s_.hasSelection)
-            deleteSelection(false);
+            deleteSelection(Removal::Insertion);
         return 0;
     }
+    // The text goes where the selection begins, whichever way it was made: the line is judged
+    // as it will be once the selection is gone.
+    const OrderedSelection sel = s_.hasSelection ? orderedSelection() : OrderedSelection{caretLine(), caretColumn(), caretLine(), caretColumn()};
     if (!replay) {
-        const PreparedPaste prepared = preparePaste(text, caretColumn(), settings_.tabSize);
+        const PreparedPaste prepared = preparePaste(text, sel.firstCol, settings_.tabSize);
         if (!prepared.fits) {
             host_.messageBox("Can't paste\r\nMax line length is " + std::to_string(MaxLineLength) + " chars.", PasteErrorCaption);
             return 0;
@@ -177,15 +192,19 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     std::size_t breaks = 0;
     for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
         ++breaks;
-    const bool endsWithBreak = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
-    // A paste on the last line ends with a line break; text that undo puts back goes in as it was.
-    if (!replay && caretLine() >= s_.store.lineCount - 1 && !endsWithBreak) {
+    // On the empty slot below the text a paste ends with a line break, so the caret goes on
+    // below what it made real; text that undo puts back goes in as it was.
+    const bool belowText = sel.firstLine >= s_.store.lineCount;
+    if (!replay && belowText && !endsWithBreak(text)) {
         text += "\r\n";
         ++breaks;
     }
+    // Below the text a final line break is the one between the new last line and the empty
+    // slot under it: it adds no line of its own.
+    const bool lastBreakAddsNoLine = belowText && endsWithBreak(text);
     // The lines the selection's deletion gives back before the text goes in.
-    const int freed = s_.hasSelection ? std::abs(s_.selEndLine - s_.selStartLine) : 0;
-    const int needed = std::max(caretLine() + 1, s_.store.lineCount) + static_cast<int>(breaks) - freed;
+    const int freed = sel.lastLine - sel.firstLine;
+    const int needed = std::max(sel.firstLine + 1, s_.store.lineCount) + static_cast<int>(breaks) - freed - (lastBreakAddsNoLine ? 1 : 0);
     if (needed > MaxLines) {
         host_.beep();
         host_.messageBox("Max " + std::to_string(MaxLines) + " lines allowed !", PasteErrorCaption);
@@ -194,7 +213,7 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
     if (!replay)
         commitPendingUndo();
     if (s_.hasSelection)
-        deleteSelection(replay);
+        deleteSelection(replay ? Removal::Replay : Removal::Insertion);
 
     const int line = caretLine();
     const int column = caretColumn();
@@ -217,6 +236,8 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
             s_.store.lines[static_cast<std::size_t>(line) + i] = rightTrimmed(pieces[i]);
         s_.store.lines[static_cast<std::size_t>(line) + breaks] = std::string(pieces.back()) + tail;
+        if (lastBreakAddsNoLine)
+            deleteLines(line + static_cast<int>(breaks), 1); // the empty slot below the text again
     }
     afterTextChange(replay);
     if (!replay) {
@@ -321,7 +342,7 @@ int Editor::deleteWord()
     s_.selStartCol = column;
     s_.selEndCol = end;
     s_.hasSelection = true;
-    deleteSelection(false);
+    deleteSelection(Removal::Command);
     return TrueFlag;
 }
 
@@ -368,7 +389,7 @@ void Editor::undo()
     switch (record.kind) {
     case UndoKind::TypeInsert:
         selectTo(record.endLine, record.endColumn);
-        deleteSelection(true);
+        deleteSelection(Removal::Replay);
         break;
     case UndoKind::TypeOverwrite:
         selectTo(record.endLine, record.endColumn);
@@ -390,7 +411,7 @@ void Editor::undo()
         const int line = record.endLine;
         const int column = record.endColumn;
         selectTo(line, column);
-        deleteSelection(true);
+        deleteSelection(Removal::Replay);
         break;
     }
     case UndoKind::LineSplit: {

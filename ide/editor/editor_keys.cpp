@@ -62,6 +62,21 @@ void Editor::followSelection(bool shift)
     paintSelectionChange();
 }
 
+void Editor::followSelectionAfterScroll(int endLineBefore)
+{
+    // The scroll moved the painted rows with the view, so only the lines between the old and
+    // the new end changed how much of them is selected.
+    s_.selEndLine = std::min(caretLine(), MaxLines);
+    s_.selEndCol = caretColumn();
+    s_.hasSelection = s_.selStartLine != s_.selEndLine || s_.selStartCol != s_.selEndCol;
+    const int first = std::max(std::min(endLineBefore, s_.selEndLine) - s_.topLine, 0);
+    const int last = std::min(std::max(endLineBefore, s_.selEndLine) - s_.topLine, s_.visibleRows);
+    if (first <= last)
+        host_.paintRowsNow(first, last);
+    rememberPaintedSelection();
+    notifySelection();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Keys
 
@@ -150,6 +165,7 @@ void Editor::deleteKey()
         padTo(text, col);
         text += lineText(line + 1);
         deleteLines(line + 1, 1);
+        setVerticalRangeToLastLine();
         host_.repaintAll(true);
         s_.store.modified = true;
     }
@@ -253,10 +269,14 @@ void Editor::downKey(bool control, bool shift)
         removeSelection();
         tail = false;
     } else {
+        const int endBefore = s_.selEndLine;
         ++s_.caretRow;
         if (s_.caretRow >= s_.visibleRows)
             scrolled = verticalScroll(ScrollLineDown, 0); // the caret stays on the bottom row
-        followSelection(shift);
+        if (scrolled && shift)
+            followSelectionAfterScroll(endBefore);
+        else
+            followSelection(shift);
     }
     if (scrolled && !settings_.findMode) {
         if (selectionGoes)
@@ -281,13 +301,17 @@ void Editor::upKey(bool control, bool shift)
         removeSelection();
         tail = false;
     } else {
+        const int endBefore = s_.selEndLine;
         if (s_.caretRow > 0) {
             --s_.caretRow;
         } else if (s_.topLine > 0) {
             --s_.caretRow;
             scrolled = verticalScroll(ScrollLineUp, 0); // the caret stays on the top row
         }
-        followSelection(shift);
+        if (scrolled && shift)
+            followSelectionAfterScroll(endBefore);
+        else
+            followSelection(shift);
     }
     if (scrolled && !settings_.findMode) {
         if (selectionGoes)
@@ -334,7 +358,8 @@ void Editor::wordRight()
 {
     const std::string& text = lineText(caretLine());
     const int length = lengthOf(text);
-    int column = caretColumn();
+    // Beyond the end of the text there is no next word: the caret comes back to the end.
+    int column = std::min(caretColumn(), length);
     while (column < length && !isWordDelimiter(text[static_cast<std::size_t>(column)]))
         ++column;
     while (column < length && isWordDelimiter(text[static_cast<std::size_t>(column)]))
@@ -411,7 +436,7 @@ bool Editor::typeCharacter(char character)
 {
     makeCaretVisible(false);
     if (s_.hasSelection)
-        deleteSelection();
+        deleteSelection(Removal::Insertion); // the new text takes the selection's place
     const int line = caretLine();
     const int col = caretColumn();
     const int limit = s_.store.columnLimit;
@@ -526,7 +551,7 @@ void Editor::typeBackspace()
 void Editor::typeTab()
 {
     if (s_.hasSelection)
-        deleteSelection();
+        deleteSelection(Removal::Insertion); // the new text takes the selection's place
     if (undo_.pendingKind() != UndoKind::TypeInsert)
         commitPendingUndo(); // trims the lines before the caret line is measured
     const int leftBefore = s_.leftColumn;
@@ -557,7 +582,7 @@ void Editor::typeEnter()
 {
     commitPendingUndo();
     if (s_.hasSelection)
-        deleteSelection();
+        deleteSelection(Removal::Insertion); // the new text takes the selection's place
     const int line = caretLine();
     const int col = caretColumn();
     const int count = s_.store.lineCount;
@@ -608,6 +633,7 @@ void Editor::typeEnter()
         host_.repaintAll(true);
     else
         host_.paintRowsNow(std::max(oldRow, 0), s_.visibleRows);
+    setVerticalRangeToLastLine();
     caretUpdate();
 }
 

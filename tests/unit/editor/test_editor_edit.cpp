@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 using namespace qxedit;
@@ -77,13 +79,78 @@ TEST_F(EditTest, PastedLinesEndingInLoneLineFeedsBecomeLines)
     undoAll();
     EXPECT_EQ(text(), "ab\r\nend\r\n");
 
-    // On the last line the pasted text is given a line break of its own.
+    // On the last line the text goes into the line like anywhere else.
     caretAt(1, 3);
     editor.pasteText(std::string("x"));
     EXPECT_EQ(text(), "ab\r\nendx\r\n");
-    EXPECT_EQ(editor.state().store.lineCount, 3);
+    EXPECT_EQ(editor.state().store.lineCount, 2);
     undoAll();
     EXPECT_EQ(text(), "ab\r\nend\r\n");
+}
+
+TEST_F(EditTest, PasteAndReplaceOnTheLastLineKeepItWhole)
+{
+    struct Case {
+        const char* what;
+        int line, start, end; // a selection on `line`; start == end: only the caret
+        const char* with;
+        const char* expect;
+        int expectLineCount, expectLine, expectCol;
+    } const cases[] = {
+        {"Replace in the middle of the last line", 1, 10, 11, "2", "x = 0\r\nPRINT x = 2 + y\r\n", 2, 1, 11},
+        {"paste at the caret on the last line", 1, 5, 5, "!", "x = 0\r\nPRINT! x = 1 + y\r\n", 2, 1, 6},
+        {"two lines pasted into the last line", 1, 5, 5, "a\r\nb", "x = 0\r\nPRINTa\r\nb x = 1 + y\r\n", 3, 2, 1},
+        {"a whole line pasted into the last line", 1, 0, 0, "z\r\n", "x = 0\r\nz\r\nPRINT x = 1 + y\r\n", 3, 2, 0},
+        // Below the text the pasted line becomes the last one and the caret goes below it.
+        {"paste on the empty line below the text", 2, 0, 0, "END", "x = 0\r\nPRINT x = 1 + y\r\nEND\r\n", 3, 3, 0},
+        {"a line break pasted below the text", 2, 0, 0, "END\r\n", "x = 0\r\nPRINT x = 1 + y\r\nEND\r\n", 3, 3, 0},
+    };
+    const std::string original = "x = 0\r\nPRINT x = 1 + y\r\n";
+    for (const auto& c : cases) {
+        load(original);
+        if (c.start != c.end)
+            select(c.line, c.start, c.line, c.end);
+        else
+            caretAt(c.line, c.start);
+        EXPECT_EQ(editor.pasteText(std::string(c.with)), -1) << c.what;
+        EXPECT_EQ(text(), c.expect) << c.what;
+        EXPECT_EQ(editor.state().store.lineCount, c.expectLineCount) << c.what;
+        EXPECT_EQ(editor.caretLine(), c.expectLine) << c.what;
+        EXPECT_EQ(editor.caretColumn(), c.expectCol) << c.what;
+        undoAll();
+        EXPECT_EQ(text(), original) << c.what << ", undone";
+    }
+}
+
+TEST_F(EditTest, PasteOverASelectionIsMeasuredWithoutTheSelection)
+{
+    // A 250-character line; the pasted 20 characters fit once the selected part is gone,
+    // whichever end the caret is at, and do not fit when too little is selected.
+    struct Case {
+        int start, end;
+        bool fits;
+    } const cases[] = {
+        {100, 250, true}, {250, 100, true}, {0, 250, true}, {236, 250, true},
+        {237, 250, false}, {250, 237, false}, {240, 245, false},
+    };
+    const std::string longLine = std::string(150, 'a') + std::string(100, 'b');
+    for (const auto& c : cases) {
+        load(longLine + "\r\nnext\r\n");
+        select(0, c.start, 0, c.end);
+        const int first = std::min(c.start, c.end);
+        const int last = std::max(c.start, c.end);
+        const std::string what = std::to_string(c.start) + " to " + std::to_string(c.end);
+        EXPECT_EQ(editor.pasteText(std::string(20, 'x')), c.fits ? -1 : 0) << what;
+        if (c.fits) {
+            EXPECT_EQ(editor.state().store.lines[0], longLine.substr(0, static_cast<std::size_t>(first)) + std::string(20, 'x') + longLine.substr(static_cast<std::size_t>(last))) << what;
+            EXPECT_EQ(editor.caretColumn(), first + 20) << what;
+        } else {
+            EXPECT_EQ(host.lastMessage, "Paste Error: Can't paste\r\nMax line length is 256 chars.") << what;
+            EXPECT_EQ(editor.state().store.lines[0], longLine) << what;
+            EXPECT_TRUE(editor.state().hasSelection) << what << ": a refused paste keeps the selection";
+        }
+        EXPECT_EQ(editor.state().store.lineCount, 2) << what;
+    }
 }
 
 TEST_F(EditTest, ALongSecondPastedLineIsSplitWithoutAContinuation)
@@ -141,6 +208,81 @@ TEST_F(EditTest, DeletingAWholeLineByItsTextRemovesItAndUndoBringsItBack)
     EXPECT_FALSE(editor.state().hasSelection);
     editor.undo();
     EXPECT_EQ(text(), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(EditTest, TextPutInPlaceOfAWholeLineStaysOnThatLine)
+{
+    // The middle line's whole text is selected, from either end, and replaced or deleted.
+    struct Case {
+        const char* what;
+        std::function<void(Editor&)> act;
+        const char* expect;
+        int expectLine, expectCol;
+    } const cases[] = {
+        {"typing", [](Editor& e) { for (const char c : std::string("LOOP")) e.typeChar(c, {}); }, "FOR i\r\nLOOP\r\nPRINT x\r\n", 1, 4},
+        {"Tab", [](Editor& e) { e.typeChar('\t', {}); }, "FOR i\r\n\r\nPRINT x\r\n", 1, 4},
+        {"Enter", [](Editor& e) { e.typeChar('\r', {}); }, "FOR i\r\n\r\n\r\nPRINT x\r\n", 2, 0},
+        {"paste", [](Editor& e) { e.pasteText(std::nullopt); }, "FOR i\r\nEXIT\r\nPRINT x\r\n", 1, 4},
+        {"replace", [](Editor& e) { e.pasteText(std::string("EXIT")); }, "FOR i\r\nEXIT\r\nPRINT x\r\n", 1, 4},
+        {"replace by nothing", [](Editor& e) { e.pasteText(std::string()); }, "FOR i\r\n\r\nPRINT x\r\n", 1, 0},
+        // Deleting the text takes the emptied line with it.
+        {"Delete", [](Editor& e) { e.keyDown(KeyDelete, {}); }, "FOR i\r\nPRINT x\r\n", 1, 0},
+        {"Backspace", [](Editor& e) { e.typeChar('\b', {}); }, "FOR i\r\nPRINT x\r\n", 1, 0},
+        {"Clear", [](Editor& e) { e.deleteSelection(); }, "FOR i\r\nPRINT x\r\n", 1, 0},
+    };
+    const std::string original = "FOR i\r\nNEXT\r\nPRINT x\r\n";
+    for (const auto& c : cases) {
+        for (const bool backwards : {false, true}) {
+            const std::string what = std::string(c.what) + (backwards ? ", selected backwards" : "");
+            load(original);
+            host.clipboard = "EXIT";
+            if (backwards)
+                select(1, 4, 1, 0);
+            else
+                select(1, 0, 1, 4);
+            c.act(editor);
+            EXPECT_EQ(text(), c.expect) << what;
+            EXPECT_EQ(editor.caretLine(), c.expectLine) << what;
+            EXPECT_EQ(editor.caretColumn(), c.expectCol) << what;
+            editor.commitPendingUndo();
+            undoAll();
+            EXPECT_EQ(text(), original) << what << ", undone";
+            EXPECT_EQ(editor.state().store.lineCount, 3) << what << ", undone";
+        }
+    }
+}
+
+TEST_F(EditTest, UndoOfARemovedLastLineRestoresTheLineCount)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int line;
+        bool byDeleteLine; // else by selecting the line's text and pressing Delete
+    } const cases[] = {
+        {"Delete Line on a one-line text", "only\r\n", 0, true},
+        {"Delete Line on the last line", "a\r\nb\r\nlast\r\n", 2, true},
+        {"Delete Line in the middle", "a\r\nmiddle\r\nc\r\n", 1, true},
+        {"the whole text of a one-line text deleted", "only\r\n", 0, false},
+        {"the whole text of the last line deleted", "a\r\nlast\r\n", 1, false},
+    };
+    for (const auto& c : cases) {
+        load(c.text);
+        const int count = editor.state().store.lineCount;
+        if (c.byDeleteLine) {
+            caretAt(c.line, 1);
+            editor.deleteLine();
+        } else {
+            select(c.line, 0, c.line, static_cast<int>(editor.state().store.lines[static_cast<std::size_t>(c.line)].size()));
+            editor.keyDown(KeyDelete, {});
+        }
+        EXPECT_EQ(editor.state().store.lineCount, count - 1) << c.what;
+        editor.undo();
+        EXPECT_EQ(text(), c.text) << c.what;
+        EXPECT_EQ(editor.state().store.lineCount, count) << c.what;
+        EXPECT_EQ(editor.caretLine(), c.line) << c.what;
+        EXPECT_TRUE(editor.state().store.lines[static_cast<std::size_t>(count)].empty()) << c.what << ": the slot below stays empty";
+    }
 }
 
 TEST_F(EditTest, DeletingAcrossLinesJoinsTheEnds)

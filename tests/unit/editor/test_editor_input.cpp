@@ -104,6 +104,7 @@ TEST_F(EditorInputTest, MovementKeysPlaceTheCaretAndTheView)
         {"Left at the window's edge scrolls", 100, 0, 5, 3, 5, KeyLeft, None, 3, 4, 0, 4, true},
         {"Ctrl+Right to the next word", 100, 0, 0, 3, 0, KeyRight, Ctrl, 3, 4, 0, 0, true},
         {"Ctrl+Right to the end of the text", 100, 0, 0, 3, 4, KeyRight, Ctrl, 3, 7, 0, 0, true},
+        {"Ctrl+Right from beyond the text comes back to its end", 100, 0, 0, 3, 30, KeyRight, Ctrl, 3, 7, 0, 0, true},
         {"Ctrl+Left from the end", 100, 0, 0, 3, 7, KeyLeft, Ctrl, 3, 4, 0, 0, true},
         {"Ctrl+Left inside a word", 100, 0, 0, 3, 5, KeyLeft, Ctrl, 3, 4, 0, 0, true},
         {"Ctrl+Left to column 0", 100, 0, 0, 3, 4, KeyLeft, Ctrl, 3, 0, 0, 0, true},
@@ -237,6 +238,47 @@ TEST_F(EditorInputTest, OneLineScrollsByTheKeysLeaveARepaintHint)
         editor.keyDown(c.key, c.modifiers);
         EXPECT_EQ(editor.state().paintHint, c.expectHint) << c.what;
         EXPECT_EQ(host.count("repaintAll") > 0, c.expectRepaintAll) << c.what;
+    }
+}
+
+TEST_F(EditorInputTest, ShiftUpOrDownThatScrollsRepaintsOnlyTheRowsWhoseSelectionChanged)
+{
+    struct Case {
+        const char* what;
+        int top, line, key;
+        int expectFirst, expectLast; // screen rows repainted after the scroll
+    } const cases[] = {
+        {"Shift+Down on the bottom row", 0, 19, KeyDown, 18, 19},
+        {"Shift+Up on the top row", 10, 10, KeyUp, 0, 1},
+    };
+    for (const auto& c : cases) {
+        for (const bool selectionBefore : {false, true}) {
+            const std::string what = std::string(c.what) + (selectionBefore ? ", growing a selection" : "");
+            loadLines(100);
+            place(c.line, 3, c.top);
+            if (selectionBefore) {
+                EditState& s = editor.state();
+                s.hasSelection = true;
+                s.selStartLine = c.line - 5;
+                s.selStartCol = 0;
+                s.selEndLine = c.line;
+                s.selEndCol = 3;
+            }
+            editor.keyDown(c.key, Shift);
+            EXPECT_EQ(editor.state().topLine, c.top + (c.key == KeyDown ? 1 : -1)) << what;
+            ASSERT_EQ(host.count("paintRows"), 1) << what;
+            EXPECT_EQ(host.last("paintRows")->a, c.expectFirst) << what;
+            EXPECT_EQ(host.last("paintRows")->b, c.expectLast) << what;
+            EXPECT_EQ(host.count("repaintAll"), 0) << what;
+            EXPECT_TRUE(editor.state().hasSelection) << what;
+            EXPECT_EQ(editor.state().selEndLine, c.line + (c.key == KeyDown ? 1 : -1)) << what;
+            EXPECT_EQ(lastNotify(EDN_SELCHANGE)->b, TrueFlag) << what;
+
+            // Shown once, the same selection is not painted again.
+            host.calls.clear();
+            editor.paintSelectionChange();
+            EXPECT_EQ(host.count("paintRows"), 0) << what;
+        }
     }
 }
 
@@ -573,6 +615,33 @@ TEST_F(EditorInputTest, EnterScrollsAtTheBottomAndBackToColumnZero)
     EXPECT_EQ(lineCount(), 3);
     EXPECT_EQ(editor.caretLine(), 3);
     EXPECT_EQ(line(3), "");
+}
+
+TEST_F(EditorInputTest, EnterAndAJoiningDeleteEndTheScrollRangeOnTheLastLine)
+{
+    struct Case {
+        const char* what;
+        int line, col, key, character;
+        int expectCount;
+    } const cases[] = {
+        {"Enter inside a line", 1, 1, 0, '\r', 6},
+        {"Enter on the bottom row", 19, 1, 0, '\r', 31},
+        {"Enter below the last line", 5, 0, 0, '\r', 6},
+        {"Delete at the end of a line", 1, 7, KeyDelete, 0, 4},
+    };
+    for (const auto& c : cases) {
+        loadLines(c.line == 19 ? 30 : 5);
+        place(c.line, c.col);
+        if (c.key != 0)
+            editor.keyDown(c.key, None);
+        else
+            editor.typeChar(c.character, None);
+        EXPECT_EQ(lineCount(), c.expectCount) << c.what;
+        const auto* v = host.last("vinfo");
+        ASSERT_TRUE(v) << c.what;
+        EXPECT_EQ(v->a, c.expectCount - 1) << c.what << ": range 0 to the last line";
+        EXPECT_EQ(v->c, editor.state().topLine) << c.what;
+    }
 }
 
 TEST_F(EditorInputTest, EscapeAndLineFeedOnlyDropTheSelection)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ struct Model {
     void backspace()
     {
         run(700);
-        if (col > 0) {
+        if (col > 0 && line >= static_cast<int>(lines.size())) {
+            --col; // below the text there is nothing to remove
+        } else if (col > 0) {
             std::string& s = at(line);
             padTo(s, col);
             s.erase(static_cast<std::size_t>(col - 1), 1);
@@ -117,12 +120,23 @@ struct Model {
         ++line;
         col = 0;
     }
-    void paste(const std::vector<std::string>& pieces)
+    void paste(std::vector<std::string> pieces)
     {
         if (pieces.size() == 1 && pieces[0].empty())
             return; // nothing to paste
         commit();
         trimAll();
+        // Below the text the pasted text ends with a line break, and that break is the one
+        // between the new last line and the empty line under it.
+        const bool below = line >= static_cast<int>(lines.size());
+        if (below && (pieces.size() == 1 || !pieces.back().empty()))
+            pieces.emplace_back();
+        pasteAt(pieces);
+        if (below)
+            lines.pop_back();
+    }
+    void pasteAt(const std::vector<std::string>& pieces)
+    {
         std::string& s = at(line);
         padTo(s, col);
         const std::string tail = s.substr(static_cast<std::size_t>(col));
@@ -143,6 +157,31 @@ struct Model {
             col = static_cast<int>(pieces.back().size());
             lines[static_cast<std::size_t>(line)] += tail;
         }
+        trimAll();
+    }
+    // The text between two positions goes; the caret goes to the earlier one. A delete
+    // command takes a line it empties with it; the first half of an insertion leaves it.
+    void removeBetween(int line1, int col1, int line2, int col2, bool command)
+    {
+        commit();
+        if (line2 < line1 || (line2 == line1 && col2 < col1)) {
+            std::swap(line1, line2);
+            std::swap(col1, col2);
+        }
+        line = line1;
+        col = col1;
+        if (line1 >= static_cast<int>(lines.size()))
+            return; // below the text nothing is selected
+        trimAll(); // recording the removed text trims
+        const std::string last = at(line2);
+        std::string& first = at(line1);
+        first.resize(static_cast<std::size_t>(col1), ' ');
+        if (col2 < static_cast<int>(last.size()))
+            first += last.substr(static_cast<std::size_t>(col2));
+        if (line2 > line1)
+            lines.erase(lines.begin() + line1 + 1, lines.begin() + line2 + 1);
+        else if (command && first.empty())
+            lines.erase(lines.begin() + line1);
         trimAll();
     }
     void deleteLine()
@@ -227,6 +266,16 @@ TEST_P(RandomEditing, AgreesWithTheModelAndUndoesToTheOriginal)
 {
     std::mt19937 rng(GetParam());
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    // One to three short pieces of letters and blanks, joined by CR LF into `text`.
+    auto randomPieces = [&](std::string& text) {
+        std::vector<std::string> pieces(static_cast<std::size_t>(pick(3) + 1));
+        for (auto& piece : pieces) {
+            for (int k = pick(6); k > 0; --k)
+                piece += static_cast<char>(pick(4) == 0 ? ' ' : 'a' + pick(26));
+            text += (&piece == &pieces.front() ? "" : "\r\n") + piece;
+        }
+        return pieces;
+    };
     const std::string original = "sub main\r\n    print \"x\"\r\n\r\n    y = 2\r\nend sub\r\n";
     editor.loadText(original);
     model.lines = {"sub main", "    print \"x\"", "", "    y = 2", "end sub"};
@@ -236,7 +285,7 @@ TEST_P(RandomEditing, AgreesWithTheModelAndUndoesToTheOriginal)
     const bool longRun = GetParam() > 150;
     for (int step = 0; step < (longRun ? 600 : 400) && (longRun || editor.undoHistory().size() < UndoHistory::MaxRecords - 2); ++step) {
         const int count = editor.state().store.lineCount;
-        switch (pick(11)) {
+        switch (pick(13)) {
         case 0:
         case 1: { // move somewhere in the text, or just after a line's end
             const int line = pick(std::max(count, 1));
@@ -278,20 +327,56 @@ TEST_P(RandomEditing, AgreesWithTheModelAndUndoesToTheOriginal)
                 model.duplicateLine();
             }
             break;
-        case 10:
-            // Not on the last line, where a paste gets a line break of its own.
-            if (editor.caretLine() < count - 1) {
-                std::vector<std::string> pieces(static_cast<std::size_t>(pick(3) + 1));
+        case 10: {
+            // Anywhere, the last line and the empty line below the text included.
+            std::string text;
+            const auto pieces = randomPieces(text);
+            editor.pasteText(text);
+            model.paste(pieces);
+            break;
+        }
+        case 11:
+        case 12: { // select a range either way, then type, delete or paste over it
+            const int line1 = pick(std::max(count, 1));
+            const int line2 = pick(std::max(count, 1));
+            const int col1 = pick(static_cast<int>(editor.state().store.lines[static_cast<std::size_t>(line1)].size()) + 3);
+            const int col2 = pick(static_cast<int>(editor.state().store.lines[static_cast<std::size_t>(line2)].size()) + 3);
+            if (line1 == line2 && col1 == col2)
+                break;
+            editor.setSelection(col1, col2, line1, line2);
+            model.commit();
+            switch (pick(5)) {
+            case 0: {
+                const char c = static_cast<char>('a' + pick(26));
+                editor.typeChar(c, {});
+                model.removeBetween(line1, col1, line2, col2, false);
+                model.type(c);
+                break;
+            }
+            case 1:
+                editor.keyDown(KeyDelete, {});
+                model.removeBetween(line1, col1, line2, col2, true);
+                break;
+            case 2:
+                editor.typeChar(8, {});
+                model.removeBetween(line1, col1, line2, col2, true);
+                break;
+            case 3:
+                editor.typeChar(13, {});
+                model.removeBetween(line1, col1, line2, col2, false);
+                model.enter();
+                break;
+            case 4: {
                 std::string text;
-                for (auto& piece : pieces) {
-                    for (int k = pick(6); k > 0; --k)
-                        piece += static_cast<char>(pick(4) == 0 ? ' ' : 'a' + pick(26));
-                    text += (text.empty() && &piece == &pieces.front() ? "" : "\r\n") + piece;
-                }
+                const auto pieces = randomPieces(text);
                 editor.pasteText(text);
+                model.removeBetween(line1, col1, line2, col2, false);
                 model.paste(pieces);
+                break;
+            }
             }
             break;
+        }
         }
         checkStore(step);
         ASSERT_EQ(editor.collectText(KeywordCase::Unchanged), model.text()) << "step " << step;
