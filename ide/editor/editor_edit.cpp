@@ -7,7 +7,6 @@
 #include "editor/edit_protocol.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 namespace qxedit {
