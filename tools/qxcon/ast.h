@@ -200,6 +200,8 @@ struct TypeDef {
 
 struct Program {
     bool dimAll = false;
+    std::string resourceFile; // the .QXR named by #RESOURCE; empty without one
+    SourcePos resourcePos;    // where that name stands
     std::vector<VarDecl> globals;
     std::vector<TypeDef> types;
     std::vector<Procedure> procedures;

@@ -30,6 +30,8 @@ std::string errorText(ErrorCode code)
     case ErrorCode::UnknownType: return "Unknown type";
     case ErrorCode::ExitOutside: return "EXIT outside its block";
     case ErrorCode::Unreadable: return "Cannot read file";
+    case ErrorCode::ResourceNotFound: return "Resource file not found";
+    case ErrorCode::DamagedResource: return "Resource file damaged";
     case ErrorCode::Internal: return "Internal compiler error";
     }
     return "Compile error";

@@ -31,6 +31,8 @@ enum class ErrorCode {
     UnknownType = 421,
     ExitOutside = 422,
     Unreadable = 423,
+    ResourceNotFound = 424,
+    DamagedResource = 425,
     Internal = 499,
 };
 

@@ -8,6 +8,7 @@
 #include "parser.h"
 #include "pe_writer.h"
 #include "qxd_writer.h"
+#include "resource_image.h"
 #include "runtime_imports.h"
 #include "source_loader.h"
 
@@ -150,6 +151,32 @@ std::string errorLog(const std::vector<std::string>& files, const std::string& m
     return text + "\r\n";
 }
 
+// The .QXR a program names: as given (from the current folder), then beside the main source,
+// then in each include folder; read and checked.
+ResourceImage loadResources(const Program& tree, const CompileRequest& request)
+{
+    std::vector<fs::path> candidates = {fs::path(tree.resourceFile)};
+    if (!fs::path(tree.resourceFile).is_absolute()) {
+        candidates.push_back(fs::path(request.source).parent_path() / tree.resourceFile);
+        for (const std::string& dir : request.includeDirs)
+            candidates.push_back(fs::path(dir) / tree.resourceFile);
+    }
+    for (const fs::path& candidate : candidates) {
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec))
+            continue;
+        std::string bytes;
+        if (!readAll(candidate.string(), bytes))
+            throw CompileError(ErrorCode::Unreadable, tree.resourcePos, candidate.string());
+        ResourceImage image;
+        std::string why;
+        if (!readResourceImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), image, why))
+            throw CompileError(ErrorCode::DamagedResource, tree.resourcePos, candidate.string() + ": " + why);
+        return image;
+    }
+    throw CompileError(ErrorCode::ResourceNotFound, tree.resourcePos, tree.resourceFile);
+}
+
 } // namespace
 
 std::string changeExtension(const std::string& path, const std::string& extension)
@@ -214,7 +241,9 @@ CompileResult compileFile(const CompileRequest& request)
         files = src.files;
         const std::vector<Token> tokens = tokenize(src);
         const Program tree = parseProgram(tokens);
-        const GeneratedProgram gen = generateProgram(tree, static_cast<int>(src.lines.size()), request.debug);
+        GeneratedProgram gen = generateProgram(tree, static_cast<int>(src.lines.size()), request.debug);
+        if (!tree.resourceFile.empty())
+            gen.image.resources = loadResources(tree, request);
         ImageLayout layout;
         const std::vector<std::uint8_t> image = buildImage(gen.image, &layout);
         std::error_code ec;

@@ -113,6 +113,17 @@ private:
             expectWord("ALL");
             prog.dimAll = true;
             endStatement();
+        } else if (d.text == "#RESOURCE" || d.text == "$RESOURCE") {
+            const SourcePos directive = d.pos;
+            next();
+            if (!at(Tok::String) || cur().text.empty())
+                throw CompileError(ErrorCode::SyntaxError, cur().pos, "#RESOURCE needs a file name in quotes");
+            if (!prog.resourceFile.empty())
+                throw CompileError(ErrorCode::DuplicateDefinition, directive, "#RESOURCE");
+            prog.resourceFile = cur().text;
+            prog.resourcePos = cur().pos;
+            next();
+            endStatement();
         } else {
             throw CompileError(ErrorCode::NotSupported, d.pos, d.text);
         }

@@ -1,5 +1,6 @@
 // The PE image: a DOS header pointing at the PE headers, then three sections (.text, .idata,
-// .data). The image is loaded at its preferred base, so it carries no relocations.
+// .data) and, for a program with resources, .rsrc. The image is loaded at its preferred base, so
+// it carries no relocations.
 #include "pe_writer.h"
 
 namespace qxcon {
@@ -67,7 +68,14 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     const std::vector<std::uint8_t> imports = buildImports(in, importRva, &iatRva);
     const std::uint32_t dataRva = importRva + alignUp(static_cast<std::uint32_t>(imports.size()), sectionAlign);
     const std::uint32_t dataVirtual = std::max<std::uint32_t>(in.dataSize, static_cast<std::uint32_t>(in.data.size()));
-    const std::uint32_t imageSize = dataRva + alignUp(dataVirtual ? dataVirtual : 1, sectionAlign);
+    const std::uint32_t dataEnd = dataRva + alignUp(dataVirtual ? dataVirtual : 1, sectionAlign);
+    const bool hasResources = !in.resources.image.empty();
+    const std::uint32_t rsrcRva = hasResources ? dataEnd : 0;
+    const std::vector<std::uint8_t> rsrc =
+        hasResources ? placeResourceImage(in.resources, rsrcRva) : std::vector<std::uint8_t>();
+    const std::uint32_t rsrcSize = static_cast<std::uint32_t>(rsrc.size());
+    const std::uint32_t imageSize = hasResources ? rsrcRva + alignUp(rsrcSize, sectionAlign) : dataEnd;
+    const std::uint16_t sectionCount = hasResources ? 4 : 3;
 
     // Resolve the code's address fields.
     std::vector<std::uint8_t> code = in.code;
@@ -88,6 +96,8 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     const std::uint32_t codeFile = headerSize;
     const std::uint32_t importFile = codeFile + codeRaw;
     const std::uint32_t dataFile = importFile + importRaw;
+    const std::uint32_t rsrcRaw = alignUp(rsrcSize, fileAlign);
+    const std::uint32_t rsrcFile = dataFile + dataRaw;
 
     Out o;
     // DOS header: "MZ" and the offset of the PE headers.
@@ -97,7 +107,7 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     // PE signature and file header.
     o.u32(0x00004550);
     o.u16(0x014C);           // i386
-    o.u16(3);                // sections
+    o.u16(sectionCount);
     o.u32(0);                // time stamp
     o.u32(0);
     o.u32(0);
@@ -108,7 +118,7 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     o.u8(1);
     o.u8(0);
     o.u32(codeRaw);
-    o.u32(importRaw + dataRaw);
+    o.u32(importRaw + dataRaw + rsrcRaw);
     o.u32(0);
     o.u32(codeRva + in.entryOffset);
     o.u32(codeRva);
@@ -133,6 +143,9 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
         if (i == 1) {
             o.u32(importRva);
             o.u32(40);
+        } else if (i == 2 && hasResources) {
+            o.u32(rsrcRva);
+            o.u32(rsrcSize);
         } else if (i == 12) {
             o.u32(iatRva);
             o.u32(4 * static_cast<std::uint32_t>(in.imports.size() + 1));
@@ -158,6 +171,8 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     section(".text", codeSize, codeRva, codeRaw, codeFile, 0x60000020);
     section(".idata", static_cast<std::uint32_t>(imports.size()), importRva, importRaw, importFile, 0xC0000040);
     section(".data", dataVirtual, dataRva, dataRaw, dataFile, 0xC0000040);
+    if (hasResources)
+        section(".rsrc", rsrcSize, rsrcRva, rsrcRaw, rsrcFile, 0x40000040);
     o.padTo(codeFile);
     o.b.insert(o.b.end(), code.begin(), code.end());
     o.padTo(importFile);
@@ -165,8 +180,10 @@ std::vector<std::uint8_t> buildImage(const ImageInput& in, ImageLayout* layout)
     o.padTo(dataFile);
     o.b.insert(o.b.end(), in.data.begin(), in.data.end());
     o.padTo(dataFile + dataRaw);
+    o.b.insert(o.b.end(), rsrc.begin(), rsrc.end());
+    o.padTo(rsrcFile + rsrcRaw);
     if (layout)
-        *layout = {dataRva, importRva, iatRva};
+        *layout = {dataRva, importRva, iatRva, rsrcRva};
     return o.b;
 }
 

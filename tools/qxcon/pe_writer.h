@@ -1,6 +1,7 @@
 // Writes a complete 32-bit console executable: headers, code, import table and data.
 #pragma once
 
+#include "resource_image.h"
 #include "x86_asm.h"
 
 #include <cstdint>
@@ -20,12 +21,14 @@ struct ImageInput {
     std::uint32_t dataSize = 0;               // whole data section, zero-filled past data
     std::string dllName;
     std::vector<std::string> imports;         // function names, in slot order
+    ResourceImage resources;                  // the .rsrc section; none when its image is empty
 };
 
 struct ImageLayout {
     std::uint32_t dataRva = 0;
     std::uint32_t importRva = 0;
     std::uint32_t iatRva = 0;
+    std::uint32_t resourceRva = 0;            // 0 without resources
 };
 
 // The executable's bytes; layout receives where the sections went.
