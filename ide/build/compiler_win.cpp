@@ -5,6 +5,7 @@
 #include "build/compile_log.h"
 #include "build/resource_chain.h"
 #include "build/resource_chain_win.h"
+#include "debugger/debugger_entry_win.h"
 #include "editor/edit_protocol.h"
 #include "settings/settings_store_win.h"
 #include "shell/file_io_win.h"
@@ -100,6 +101,10 @@ void ShowCompileError(const std::string& log, const std::string& includePath)
 bool CompileSource(const std::string& source, bool debug)
 {
     Target().clear();
+    if (qxdebug::debuggerWindow()) {
+        compileError("Can't compile while debugger is active.");
+        return false;
+    }
     const std::string compiler = qxsettings::toolPath("Compiler", "QXCON.EXE");
     if (compiler.empty()) {
         compileError("Unable to locate Velbrook compiler.");

@@ -3,6 +3,7 @@
 #include "build/compiler_win.h"
 #include "build/launch_win.h"
 #include "common/window_guard_win.h"
+#include "debugger/debugger_entry_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "print/print_win.h"
@@ -39,6 +40,19 @@ constexpr EditCommand EditCommands[] = {
     {IDM_EDIT_DELETETOEOL, EDM_DELETETOEOL}, {IDM_EDIT_SELECTLINE, EDM_SELECTLINE},
     {IDM_EDIT_SELECTBLOCK, EDM_SELECTBLOCK},
 };
+
+// Debug File: the debugger builds through the compiler and runs the produced program.
+void debugFile(HWND frame)
+{
+    qxdebug::DebugRequest request;
+    request.instance = shell().instance;
+    request.frame = frame;
+    request.editorFont = shell().editorFont;
+    request.build = [] { return qxbuild::BuildCurrent(true); };
+    request.target = [] { return qxbuild::Target(); };
+    request.commandArgs = qxbuild::CmdArgs();
+    qxdebug::debugCurrentFile(request);
+}
 
 LRESULT toActiveEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
@@ -208,7 +222,7 @@ bool onFrameCommand(HWND frame, WPARAM wParam, LPARAM lParam)
         if (!documentOpen)
             MessageBeep(0);
         else
-            notAvailable(id);
+            debugFile(frame);
         break;
     case IDM_RUN_BUILDEXECUTE:
         qxbuild::BuildAndExecute(frame);

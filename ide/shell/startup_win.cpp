@@ -1,6 +1,7 @@
 // Start-up in its fixed order, the class registrations and the message loop.
 #include "shell/startup_win.h"
 
+#include "debugger/debugger_entry_win.h"
 #include "editor/edit_window_win.h"
 #include "editor/editor_settings.h"
 #include "editor/keyword_table.h"
@@ -67,6 +68,10 @@ bool registerShellClasses(HINSTANCE instance)
     }
     if (!registerDocumentClass(instance)) {
         MessageBoxA(nullptr, (std::string(DocumentClassName) + " Error").c_str(), "", MB_OK);
+        return false;
+    }
+    if (!qxdebug::registerDebuggerClasses(instance)) {
+        MessageBoxA(nullptr, "QXDLL32DBGMAIN Error", "", MB_OK);
         return false;
     }
     if (!qxsettings::registerFontSampleClass(instance)) {

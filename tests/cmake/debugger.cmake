@@ -43,3 +43,12 @@ if(NOT WIN32)
     file(GLOB eval_inputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/eval_inputs/*)
     add_test(NAME fuzz_evaluator_replays_inputs COMMAND fuzz_evaluator ${eval_inputs})
 endif()
+
+# Real debug runs in the debugger window, of programs the stand-in compiler builds with /D.
+if(WIN32)
+    qx_add_unit_test(test_debugger_run WINDOWS SOURCES wine/test_debugger_run.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win)
+    target_compile_definitions(test_debugger_run PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_run qxcon qxrt)
+endif()

@@ -388,14 +388,6 @@ def step_out(c):
     arrow_head(c, 18, 3, "up", BLUE, 4)
 
 
-def breakpoint(c):
-    code_lines(c, 12, 5, 5)
-    c.ellipse(7, 12, 5.5, 5.5, fill=RED, outline=MAROON)
-    c.put(5, 9, PINK)
-    c.put(6, 9, PINK)
-    c.put(5, 10, PINK)
-
-
 def watch(c):
     # Spectacles.
     c.ellipse(6.5, 13, 4.5, 4.5, fill=PALE, outline=BLACK)
@@ -415,10 +407,10 @@ def run_to_cursor(c):
     c.line(15, 20, 21, 20, BLACK)
 
 
-def reset(c):
-    c.arc(12, 12, 8, 60, 330, RED, 2)
-    c.polygon([(13, 1), (19, 5), (13, 9)], fill=RED, outline=RED)
-    c.rect(9, 9, 15, 15, fill=MAROON)
+def stop(c):
+    # A red octagon with a white bar: the program halts at the next line.
+    c.polygon([(8, 2), (15, 2), (21, 8), (21, 15), (15, 21), (8, 21), (2, 15), (2, 8)], fill=RED, outline=MAROON)
+    c.rect(6, 10, 17, 13, fill=WHITE)
 
 
 def cpu(c):
@@ -450,8 +442,8 @@ def debug_file(c):
 PICTURES = [
     new_file, open_file, save_file, print_file, undo, redo, close_file,
     cut, copy, paste, find, replace, goto_line, find_next, console,
-    help_contents, build_execute, compile_file, step_into, step_over, step_out,
-    breakpoint, watch, run_to_cursor, reset, cpu, debug_file,
+    help_contents, build_execute, compile_file, run_to_cursor, step_out, step_into,
+    step_over, stop, watch, console, cpu, debug_file,
 ]
 
 

@@ -1,0 +1,410 @@
+// Real debug runs in the debugger window: programs compiled by the stand-in compiler with /D,
+// started through Debug File and driven with the keys and commands a user gives, on the
+// window messages those produce.
+#include "process_win.h"
+
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debug_thread_win.h"
+#include "debugger/debugger_entry_win.h"
+#include "debugger/debugger_windows_win.h"
+#include "dialog_answerer_win.h"
+#include "resources/resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace qxtest;
+using qxdebug::debugSession;
+using qxdebug::debuggerWindows;
+
+namespace {
+
+const char* const stepping =
+    "#COMPILE EXE\r\n"                 // 1
+    "#DIM ALL\r\n"                     // 2
+    "GLOBAL gCount AS LONG\r\n"        // 3
+    "SUB Work(BYVAL n AS LONG)\r\n"    // 4
+    "  LOCAL t AS LONG\r\n"            // 5
+    "  t = n * 2\r\n"                  // 6
+    "  gCount = gCount + t\r\n"        // 7
+    "END SUB\r\n"                      // 8
+    "FUNCTION QxMain () AS LONG\r\n"   // 9
+    "  LOCAL i AS LONG\r\n"            // 10
+    "  FOR i = 1 TO 3\r\n"             // 11
+    "    Work i\r\n"                   // 12
+    "\r\n"                             // 13
+    "  NEXT\r\n"                       // 14
+    "  #DEBUG PRINT \"done\"\r\n"      // 15
+    "  PRINT \"end\"\r\n"              // 16
+    "END FUNCTION\r\n";                // 17
+
+// A message box another thread shows: its text, then OK.
+struct ForeignBoxes {
+    std::vector<std::string> texts;
+    HWND answered = nullptr;
+    void answer()
+    {
+        HWND box = FindWindowA("#32770", "Velbrook");
+        if (!box || box == answered || GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId())
+            return;
+        answered = box;
+        char text[512] = {};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        texts.push_back(text);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        Sleep(50);
+    }
+};
+
+class DebuggerRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(registered);
+    }
+
+    void TearDown() override
+    {
+        if (HWND main = qxdebug::debuggerWindow())
+            SendMessageA(main, WM_CLOSE, 0, 0);
+        pumpFor(50);
+        EXPECT_EQ(programsRunning(), 0) << "no program is left running";
+    }
+
+    void compile(const char* source, const std::string& name = "prog")
+    {
+        writeFile(dir, name + ".bas", source);
+        const Compiled compiled = compileWithQxcon(dir, name + ".bas", " /D");
+        ASSERT_TRUE(compiled.ok) << compiled.log;
+        program = compiled.program;
+    }
+
+    void debugFile()
+    {
+        qxdebug::DebugRequest request;
+        request.instance = GetModuleHandleA(nullptr);
+        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+        request.build = [this] {
+            ++builds;
+            return true;
+        };
+        request.target = [this] { return program; };
+        request.commandArgs = commandArgs;
+        qxdebug::debugCurrentFile(request);
+    }
+
+    // Runs the messages until `done` holds or the time is up.
+    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+            boxes.answer();
+            if (done())
+                return true;
+            if (GetTickCount() - start > milliseconds)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    void pumpFor(DWORD milliseconds)
+    {
+        pumpUntil([] { return false; }, milliseconds);
+    }
+
+    static HWND code() { return debuggerWindows().code; }
+    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
+
+    // Waits for the next stop; its 1-based line.
+    int stopLine()
+    {
+        const bool stopped = pumpUntil([] { return debugSession().stopper.stopped.load() && executionLine() > 0; });
+        return stopped ? executionLine() : -1;
+    }
+
+    // A key as the code pane gets it, with the modifiers held.
+    void key(WPARAM vk, bool ctrl = false, bool shift = false)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(code(), WM_KEYDOWN, vk, 0);
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+    // Puts the code pane's caret on a 1-based line.
+    void caretTo(int line) { SendMessageA(code(), qxdebug::DBGM_GOTOLINE, WPARAM(line), 0); }
+    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
+
+    bool ended()
+    {
+        return pumpUntil([] { return !qxdebug::debugging(); });
+    }
+
+    std::vector<std::string> output() const { return debugSession().output.all(); }
+
+    static int programsRunning()
+    {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        int count = 0;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            if (lstrcmpiA(entry.szExeFile, "prog.exe") == 0)
+                ++count;
+        CloseHandle(snapshot);
+        return count;
+    }
+
+    TempDir dir;
+    std::string program;
+    std::string commandArgs;
+    int builds = 0;
+    ForeignBoxes boxes;
+    DialogAnswerer answerer;
+};
+
+TEST_F(DebuggerRun, StopsAtTheFirstLineStepsIntoAProcedureAndOutOfIt)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_NE(qxdebug::debuggerWindow(), nullptr);
+    EXPECT_EQ(stopLine(), 11);
+    char title[300] = {};
+    GetWindowTextA(qxdebug::debuggerWindow(), title, sizeof title);
+    EXPECT_EQ(std::string(title), windowsPath(dir.path("prog.bas")));
+    key(VK_F8);
+    EXPECT_EQ(stopLine(), 12);
+    key(VK_F8);
+    EXPECT_EQ(stopLine(), 6) << "Step Into enters the procedure";
+    key(VK_F8, true, true);
+    EXPECT_EQ(stopLine(), 14) << "Step Out stops at the first line after the call";
+    key(VK_F8, false, true);
+    EXPECT_EQ(stopLine(), 12) << "Step Over goes round the loop without entering Work";
+    key(VK_F8, false, true);
+    EXPECT_EQ(stopLine(), 14);
+}
+
+TEST_F(DebuggerRun, StepOverStopsAtABreakpointInTheCalledProcedure)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    key(VK_F8);
+    ASSERT_EQ(stopLine(), 12);
+    caretTo(7);
+    key(VK_F9);
+    EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 1);
+    key(VK_F8, false, true);
+    EXPECT_EQ(stopLine(), 7);
+}
+
+TEST_F(DebuggerRun, BlankLineBreakpointsAndARunToCursorTargetForestalledByABreakpoint)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    caretTo(13); // blank: the breakpoint goes on the next statement
+    key(VK_F9);
+    ASSERT_EQ(debugSession().stopper.stops.breakpointCount(), 1);
+    EXPECT_EQ(debugSession().stopper.stops.position(2).line, 14u);
+    caretTo(40); // past the end of the program's code
+    key(VK_F9);
+    ASSERT_NE(answerer.last(), nullptr) << "the system-modal box that says the line holds no code";
+    EXPECT_EQ(answerer.last()->caption, "Velbrook");
+    EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 1);
+
+    caretTo(16);
+    key(VK_F8, true); // run to the cursor: the breakpoint comes first
+    EXPECT_EQ(stopLine(), 14);
+    command(IDM_DEBUG_CLEARBREAKS);
+    EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 0);
+    key(VK_F5);
+    EXPECT_EQ(stopLine(), 16) << "the target stayed armed";
+}
+
+TEST_F(DebuggerRun, AProgramThatEndsLogsItsRunAndResetStartsAgainWithTheBreakpoints)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    caretTo(7);
+    key(VK_F9);
+    command(IDM_DEBUG_CLEARBREAKS);
+    caretTo(15);
+    key(VK_F9);
+    key(VK_F5);
+    EXPECT_EQ(stopLine(), 15);
+    key(VK_F5);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Program Finished!"}));
+    const std::vector<std::string> log = output();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].rfind("Begin Debug at ", 0), 0u);
+    EXPECT_EQ(log[1], "done");
+    EXPECT_EQ(log[2].rfind("End Debug at ", 0), 0u);
+    EXPECT_EQ(log[3], "Press Shift+F5 to reset program");
+    EXPECT_EQ(log[4], "-----");
+    EXPECT_EQ(log[5], "");
+    EXPECT_EQ(executionLine(), 0) << "the execution line is cleared";
+
+    key(VK_F5);
+    key(VK_F8, false, true);
+    key(VK_F8);
+    ASSERT_EQ(answerer.seen.size(), 3u);
+    EXPECT_EQ(answerer.seen[0].text, "Program Finished.  You must reset the program before you can run it again.");
+    EXPECT_EQ(answerer.seen[1].text, "Program Terminated!");
+    EXPECT_EQ(answerer.seen[2].text, answerer.seen[0].text);
+
+    key(VK_F5, false, true); // Program Reset: a new run, the breakpoint kept
+    EXPECT_EQ(stopLine(), 11);
+    key(VK_F5);
+    EXPECT_EQ(stopLine(), 15);
+    key(VK_F5, false, true); // reset in the middle of the run
+    EXPECT_EQ(stopLine(), 11);
+    EXPECT_EQ(boxes.texts.size(), 1u) << "a reset program does not say it finished";
+    EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 1);
+}
+
+TEST_F(DebuggerRun, ClosingTheWindowWhileStoppedEndsTheProgram)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    EXPECT_EQ(programsRunning(), 1);
+    SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(qxdebug::debuggerWindow(), nullptr);
+    EXPECT_FALSE(qxdebug::debugging());
+    EXPECT_TRUE(pumpUntil([] { return programsRunning() == 0; }, 5000));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(DebuggerRun, DebugFileAgainOnlyBringsTheWindowForward)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    HWND first = qxdebug::debuggerWindow();
+    debugFile();
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(qxdebug::debuggerWindow(), first);
+    EXPECT_EQ(programsRunning(), 1);
+}
+
+TEST_F(DebuggerRun, AnimateShowsEveryLineUntilABreakpoint)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    debugSession().stopper.animateDelay = 1;
+    std::vector<int> shown;
+    caretTo(16);
+    key(VK_F9);
+    command(IDM_DEBUG_ANIMATE);
+    pumpUntil([&] {
+        const int line = executionLine();
+        if (line > 0 && (shown.empty() || shown.back() != line))
+            shown.push_back(line);
+        return debugSession().stopper.stopped.load();
+    });
+    EXPECT_EQ(executionLine(), 16);
+    EXPECT_GE(shown.size(), 4u) << "the execution line moved while animating";
+}
+
+const char* const faulting =
+    "#COMPILE EXE\r\n"                        // 1
+    "FUNCTION QxMain () AS LONG\r\n"          // 2
+    "  LOCAL p AS LONG PTR\r\n"               // 3
+    "  p = 16\r\n"                            // 4
+    "  @p = 5\r\n"                            // 5
+    "  PRINT \"never\"\r\n"                   // 6
+    "END FUNCTION\r\n";                       // 7
+
+TEST_F(DebuggerRun, AFaultShowsItsLineAndHaltsTheProgramUntilReset)
+{
+    compile(faulting);
+    debugFile();
+    ASSERT_EQ(stopLine(), 4);
+    key(VK_F5);
+    EXPECT_TRUE(pumpUntil([] {
+        const auto log = debugSession().output.all();
+        return std::find(log.begin(), log.end(), "General Protection Fault!") != log.end();
+    }));
+    EXPECT_EQ(stopLine(), 5);
+    key(VK_F5); // cannot take it further
+    pumpFor(300);
+    EXPECT_TRUE(qxdebug::debugging());
+    EXPECT_EQ(executionLine() == 5 || executionLine() == 0, true);
+    key(VK_F5, false, true);
+    EXPECT_EQ(stopLine(), 4);
+}
+
+TEST_F(DebuggerRun, DebugStringsAreCutAt1023Bytes)
+{
+    compile("#COMPILE EXE\r\n"
+            "FUNCTION QxMain () AS LONG\r\n"
+            "  LOCAL s AS STRING, i AS LONG\r\n"
+            "  FOR i = 1 TO 40\r\n"
+            "    s = s + \"0123456789012345678901234567890123456789012345678901234567890123\"\r\n"
+            "  NEXT\r\n"
+            "  #DEBUG PRINT s\r\n"
+            "END FUNCTION\r\n");
+    debugFile();
+    ASSERT_GT(stopLine(), 0);
+    key(VK_F5);
+    ASSERT_TRUE(ended());
+    const std::vector<std::string> log = output();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1].size(), 1023u);
+    EXPECT_EQ(log[1].substr(0, 12), "012345678901");
+}
+
+TEST_F(DebuggerRun, FailuresBeforeTheRunSayWhatIsMissing)
+{
+    compile(stepping);
+    const std::string symbols = program + ".QXD";
+    const std::string kept = program + ".kept";
+    ASSERT_TRUE(MoveFileA(symbols.c_str(), kept.c_str()));
+    debugFile();
+    ASSERT_NE(answerer.last(), nullptr);
+    EXPECT_EQ(answerer.last()->text, "Debugger symbol file not found");
+    EXPECT_EQ(answerer.last()->caption, "Error> " + symbols);
+    EXPECT_EQ(qxdebug::debuggerWindow(), nullptr);
+
+    writeFile(dir, "prog.exe.QXD", std::string(2000, 'x'));
+    debugFile();
+    EXPECT_EQ(answerer.last()->text, "InitProcess Fail 3");
+    pumpFor(100);
+    EXPECT_EQ(qxdebug::debuggerWindow(), nullptr) << "a rejected symbol file closes the window";
+
+    ASSERT_TRUE(DeleteFileA(symbols.c_str()));
+    ASSERT_TRUE(MoveFileA(kept.c_str(), symbols.c_str()));
+    ASSERT_TRUE(DeleteFileA(program.c_str()));
+    debugFile();
+    EXPECT_EQ(answerer.last()->text, "Program file not found");
+    EXPECT_EQ(answerer.last()->caption, "Error> " + program);
+
+    program = windowsPath(dir.path("prog.com"));
+    debugFile();
+    EXPECT_EQ(answerer.last()->text, "Program is not an executable (.EXE) file:\r\n" + program);
+    program.clear();
+    debugFile();
+    EXPECT_EQ(answerer.last()->text, "Program not found");
+    EXPECT_EQ(answerer.last()->caption, "Program Execution Error!");
+}
+
+} // namespace
