@@ -150,7 +150,9 @@ bool startProgram()
     std::string commandLine = programCommandLine(session.programPath, session.commandArgs);
     PROCESS_INFORMATION created{};
     const UINT previousMode = SetErrorMode(0);
-    const BOOL ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DEBUG_PROCESS, nullptr,
+    // Only this process: the helper processes the system starts for it (its console host under
+    // Wine, for one) would otherwise be debugged too and taken for the program.
+    const BOOL ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
                                    nullptr, &startup, &created);
     SetErrorMode(previousMode);
     if (!ok)
@@ -253,8 +255,25 @@ DWORD onDebugString(const OUTPUT_DEBUG_STRING_INFO& info)
     return DBG_CONTINUE;
 }
 
+// Events of any other process than the program (a child it started) are let go unexamined.
+DWORD otherProcessEvent(const DEBUG_EVENT& event)
+{
+    if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile)
+        CloseHandle(event.u.CreateProcessInfo.hFile);
+    if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT && event.u.LoadDll.hFile)
+        CloseHandle(event.u.LoadDll.hFile);
+    if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+        event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+        return DBG_EXCEPTION_NOT_HANDLED;
+    return DBG_CONTINUE;
+}
+
+bool isProgram(const DEBUG_EVENT& event) { return event.dwProcessId == rt().created.dwProcessId; }
+
 DWORD handleEvent(const DEBUG_EVENT& event, ThreadHost& host)
 {
+    if (!isProgram(event))
+        return otherProcessEvent(event);
     switch (event.dwDebugEventCode) {
     case CREATE_PROCESS_DEBUG_EVENT: return onCreateProcess(event.u.CreateProcessInfo);
     case EXCEPTION_DEBUG_EVENT: return onException(event.u.Exception, host);
@@ -290,7 +309,7 @@ DWORD WINAPI debugThreadMain(LPVOID parameter)
             break;
         const DWORD status = handleEvent(event, host);
         resumeProgram(event, status);
-        if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT)
+        if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT && isProgram(event))
             break;
     }
     for (const std::string& line : closingLines(now()))

@@ -152,6 +152,8 @@ LRESULT onEraseBackground(HWND window, HDC dc)
     const int W = client.right, H = client.bottom, T = toolbarHeight();
     const int V = state().watchWidth, O = state().outputHeight;
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    const RECT toolbar{0, 0, W, T}; // a toolbar leaves its background to its parent
+    FillRect(dc, &toolbar, face);
     const RECT above{0, H - O - GapSize, W, H - O};
     const RECT left{W - V - GapSize, T, W - V, H - O - GapSize};
     FillRect(dc, &above, face);
@@ -307,6 +309,8 @@ LRESULT CALLBACK debuggerWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM
         case WM_NOTIFY: return onNotify(lParam);
         case WM_COMMAND: onCommand(window, LOWORD(wParam)); return 0;
         case DBGM_STOPPED:
+            // Ahead of the program's console too, which another process owns.
+            SetForegroundWindow(window);
             BringWindowToTop(window);
             SetFocus(window);
             return 0;
