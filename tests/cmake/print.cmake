@@ -21,3 +21,12 @@ if(WIN32)
                      ${CMAKE_BINARY_DIR}/print-test)
     set_tests_properties(print_queue PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
 endif()
+
+# End to end: Ctrl+P and Return in QXIDE.EXE, driven with xdotool, print to the PDF queue.
+if(WIN32)
+    add_test(NAME e2e_print_scenario
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/print_scenario.sh $<TARGET_FILE:qxide>
+                     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix
+                     ${CMAKE_BINARY_DIR}/print-e2e)
+    set_tests_properties(e2e_print_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+endif()

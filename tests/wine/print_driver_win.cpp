@@ -9,8 +9,10 @@
 //     cancel-dialog   cancel the print dialog
 //     cancel-job      press Cancel in the "Printing" dialog as soon as it shows
 //     deleted         delete the file after opening it, then print
-//     long-title      the document's caption is 300 characters long
-// Prints one line: result=1|0 owner-enabled=1|0 abort-dialog-gone=1|0 text-kept=1|0
+//     long-title      the document's caption runs past 300 characters
+// Prints one line: result=1|0 owner-enabled=1|0 abort-dialog-gone=1|0 text-kept=1|0, and on
+// stderr the job's time from the print dialog to the last page handed to the spooler, and the
+// part of it after the dialog was answered.
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
 #include "editor/editor_settings.h"
@@ -31,6 +33,7 @@ HWND document = nullptr;
 HWND edit = nullptr;
 std::string scenario;
 bool selectionChosen = false;
+DWORD dialogAnswered = 0; // tick count when OK went to the print dialog
 
 } // namespace
 
@@ -59,6 +62,7 @@ void CALLBACK answerDialogs(HWND, UINT, UINT_PTR, DWORD)
             SendDlgItemMessageA(print, 0x421, BM_CLICK, 0, 0); // "Selection"
         }
         PostMessageA(print, WM_COMMAND, IDOK, 0);
+        dialogAnswered = GetTickCount();
         return;
     }
     if (HWND printing = FindWindowA("#32770", "Printing")) {
@@ -103,7 +107,10 @@ int main(int argc, char** argv)
     RegisterClassA(&wc);
     frame = CreateWindowA("QXPRINTTESTFRAME", "frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 800,
                           600, nullptr, nullptr, instance, nullptr);
-    const std::string caption = scenario == "long-title" ? "Z:\\" + std::string(300, 'q') + ".bas" : path;
+    // The long caption keeps the file's name in front, so the job can be told from others.
+    const std::string name = path.substr(path.find_last_of('\\') + 1);
+    const std::string caption =
+        scenario == "long-title" ? "Z:\\" + name.substr(0, name.find('.')) + std::string(300, 'q') + ".bas" : path;
     document = CreateWindowA("QXPRINTTESTFRAME", caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CAPTION, 10, 10, 700, 500,
                              frame, nullptr, instance, nullptr);
     edit = CreateWindowA(qxedit::EditClassName, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 680, 460,
@@ -121,7 +128,11 @@ int main(int argc, char** argv)
     const std::string before = editText();
 
     SetTimer(nullptr, 0, 50, answerDialogs);
+    const DWORD start = GetTickCount();
     const bool result = qxprint::PrintDocument(edit);
+    const DWORD end = GetTickCount();
+    std::fprintf(stderr, "job-ms=%lu\npages-ms=%lu\n", static_cast<unsigned long>(end - start),
+                 static_cast<unsigned long>(dialogAnswered ? end - dialogAnswered : 0));
 
     std::printf("result=%d owner-enabled=%d abort-dialog-gone=%d text-kept=%d\n", result ? 1 : 0,
                 IsWindowEnabled(frame) ? 1 : 0, FindWindowA("#32770", "Printing") ? 0 : 1,

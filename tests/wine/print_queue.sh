@@ -2,7 +2,8 @@
 # Print File on a real printer under Wine: PRINTDRIVER.EXE prints through the real print dialog
 # to a PDF queue of a private CUPS scheduler, and the PDF files are read back: the heading, the
 # pages, a wrapped line's two parts and their indent, keyword case, a selection, cancelling,
-# a file gone from disk, an overlong title and a queue that stops taking jobs.
+# a file gone from disk, an overlong title, the largest document, and a queue that stops
+# taking jobs in the middle of one.
 # Usage: print_queue.sh PRINTDRIVER.EXE WINE_RUN WINEPREFIX WORKDIR
 set -u
 driver=$1 winerun=$2 prefix=$3 work=$4
@@ -19,7 +20,7 @@ expect() { # expect DESCRIPTION CONDITION-COMMAND...
     if "$@"; then ok "$what"; else bad "$what"; fi
 }
 has() { grep -qE -- "$2" <<<"$1"; }
-hasNot() { ! grep -qE -- "$2" <<<"$1"; }
+pdf_arrives() { newest_pdf "$@" >/dev/null; }
 
 tag=qxp$$
 docs=$work/docs
@@ -49,7 +50,7 @@ run() { # run NAME SCENARIO [ARGS]: prints the driver's report
 # The whole document, as source.
 make_source "$docs/$tag-all.bas"
 report=$(run "$tag-all" ok)
-expect "whole document: job reports success and leaves the windows as they were" \
+expect "whole document: job reports success and leaves the windows as they were ($report)" \
     [ "$report" = "result=1 owner-enabled=1 abort-dialog-gone=1 text-kept=1" ]
 pdf=$(newest_pdf "$tag-all" 60) || { bad "whole document: no PDF"; exit 1; }
 text=$(pdf_text "$pdf")
@@ -113,11 +114,38 @@ expect "file gone from disk: the text starts with the first line" \
 
 # A caption of 300 characters: the title is cut to 256, the job still prints.
 cp "$docs/$tag-all.bas" "$docs/$tag-long.bas"
-rm -f "$pdf_dir"/qqqqqqqq*.pdf
 report=$(run "$tag-long" long-title)
 expect "overlong title: success" [ "$report" = "result=1 owner-enabled=1 abort-dialog-gone=1 text-kept=1" ]
-expect "overlong title: the job is printed" newest_pdf qqqqqqqq 60
-rm -f "$pdf_dir"/qqqqqqqq*.pdf
+expect "overlong title: the job is printed" pdf_arrives "$tag-longqqqq" 60
+
+# The largest document the editor holds, 65,520 lines of 256 characters, cancelled as soon as
+# the "Printing" dialog shows: the job stops after its first pages and all is as it was.
+awk 'BEGIN { s = ""; for (i = 0; i < 51; i++) s = s "word+"; s = s "x"; for (i = 0; i < 65520; i++) printf "%s\r\n", s }' \
+    >"$docs/$tag-huge.bas"
+report=$(run "$tag-huge" cancel-job)
+expect "largest document, cancelled: result false, windows and text as they were" \
+    [ "$report" = "result=0 owner-enabled=1 abort-dialog-gone=1 text-kept=1" ]
+if pdf=$(newest_pdf "$tag-huge" 30); then
+    expect "largest document, cancelled: a few of its 8,000 pages ($(pdf_pages "$pdf"))" [ "$(pdf_pages "$pdf")" -lt 10 ]
+fi
+
+# The queue stops taking jobs while a document prints: the job ends, the windows come back
+# and the text is untouched (the spooler drops the job; no PDF file appears).
+for i in $(seq 1 3000); do printf 'for i = 1 to %d: print i: next\r\n' "$i"; done >"$docs/$tag-stop.bas"
+run "$tag-stop" ok >"$work/stop.report" &
+runner=$!
+for _ in $(seq 1 300); do
+    xdotool search --name '^Printing$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+cupsreject -h "$CUPS_SERVER" PDF >/dev/null 2>&1
+cupsdisable -h "$CUPS_SERVER" PDF >/dev/null 2>&1
+wait "$runner"
+report=$(cat "$work/stop.report")
+expect "queue gone mid-job: the job ends with the windows and text as they were" \
+    has "$report" '^result=[01] owner-enabled=1 abort-dialog-gone=1 text-kept=1$'
+cupsenable -h "$CUPS_SERVER" PDF >/dev/null 2>&1
+cupsaccept -h "$CUPS_SERVER" PDF >/dev/null 2>&1
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
