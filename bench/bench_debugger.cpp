@@ -1,15 +1,22 @@
 // The debugger's lookups on a program of 65,520 lines in 200 procedures: line to address,
 // address to line and procedure at address near the start, the middle and the end of the
 // program (every lookup walks from the head of its list and decodes the stream from its
-// start), and the line-stop decision that lets a deeper frame run on during Step Over.
+// start), the line-stop decision that lets a deeper frame run on during Step Over, and a
+// full watch list refreshed at a stop in programs with few and with many globals.
+#include "debug_target_bytes.h"
+#include "evaluator.h"
 #include "line_stop.h"
 #include "qxd_writer.h"
 #include "symbol_file.h"
+#include "watch_list.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -143,6 +150,90 @@ void BM_StepOverDeeperFrame(benchmark::State& state)
         state.SkipWithError("stopped");
 }
 BENCHMARK(BM_StepOverDeeperFrame)->Arg(0)->Arg(14);
+
+// A stopped program with `globals` LONG and DOUBLE globals under made-up names of 3 to 12
+// letters (spread over the hash chains as real names are), and one global REC of a type
+// with ten string members, fixed-length and zero-terminated by turns, 16 bytes apart.
+struct WatchedProgram {
+    static constexpr std::uint32_t DataBase = 0x500000;
+    static constexpr std::uint32_t FrameBase = 0x600800;
+    static constexpr std::uint16_t RecordType = 1;
+    static constexpr std::uint32_t StringMembers = 10;
+
+    qxdebug::SymbolFile symbols;
+    BytesTarget target;
+    std::vector<std::string> names; // the globals' names, in declaration order
+    std::uint32_t recordOffset = 0;
+
+    explicit WatchedProgram(std::uint32_t globals)
+    {
+        qxdwriter::SymbolDescription d;
+        d.dataBase = DataBase;
+        d.files = {"C:\\BENCH\\WATCH.BAS"};
+        d.segments = {{1, 2, 1}};
+        d.lineSizes = {4, 4};
+        d.procedures = {{1, static_cast<std::int32_t>(ImageBase + CodeStart), 0xFF}};
+        std::set<std::string> taken;
+        std::uint32_t seed = 12345;
+        auto random = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+        while (names.size() < globals) {
+            std::string name(3 + random() % 10, 'A');
+            for (char& c : name)
+                c = static_cast<char>('A' + random() % 26);
+            if (name == "REC" || !taken.insert(name).second)
+                continue;
+            const auto i = static_cast<std::uint32_t>(names.size());
+            d.variables.push_back({name, 0, {{static_cast<std::uint8_t>(i % 2 ? 11 : 5), 0, 0x02,
+                                              static_cast<std::int32_t>(8 * i), 0, 0}}});
+            names.push_back(name);
+        }
+        recordOffset = 8 * globals;
+        const std::uint16_t recordSize = 16 * StringMembers + 4;
+        d.variables.push_back({"REC", 0, {{20, 0, 0x02, static_cast<std::int32_t>(recordOffset), recordSize, RecordType}}});
+        qxdwriter::UserType type{RecordType, {}};
+        for (std::uint32_t m = 0; m < StringMembers; ++m)
+            type.members.push_back({"S" + std::to_string(m), static_cast<std::uint8_t>(m % 2 ? 21 : 22), 0, 16 * m});
+        type.members.push_back({"COUNT", 5, 0, 16 * StringMembers});
+        d.types = {type};
+        if (symbols.load(qxdwriter::buildSymbolFile(d)) != qxdebug::SymbolLoadOk) {
+            std::fprintf(stderr, "bench_debugger: the watched program's symbol file does not load\n");
+            std::abort();
+        }
+        target.addRegion(DataBase, recordOffset + recordSize);
+        target.addRegion(FrameBase - 0x800, 0x1000);
+        for (std::uint32_t m = 0; m < StringMembers; ++m)
+            target.putText(DataBase + recordOffset + 16 * m, "member " + std::to_string(m));
+        target.registers.eip = ImageBase + CodeStart + 0x10;
+        target.registers.ebp = FrameBase;
+    }
+
+    // A full list: 191 globals spread over all of them, and the ten string members.
+    void fill(qxdebug::WatchList& list) const
+    {
+        const std::size_t plain = qxdebug::MaxWatches - StringMembers;
+        for (std::size_t i = 0; i < plain; ++i)
+            list.add(names[i * names.size() / plain]);
+        for (std::uint32_t m = 0; m < StringMembers; ++m)
+            list.add("rec.s" + std::to_string(m));
+    }
+};
+
+// One refresh of a full watch list at a stop; range(0) is the number of globals besides REC.
+// A refresh should cost about the same however large the program's name table is.
+void BM_WatchRefresh(benchmark::State& state)
+{
+    const auto program = std::make_unique<WatchedProgram>(static_cast<std::uint32_t>(state.range(0)));
+    qxdebug::WatchList list;
+    program->fill(list);
+    qxdebug::Evaluator evaluator(program->symbols, program->target);
+    for (auto _ : state)
+        list.refresh(evaluator);
+    const auto entries = list.entries();
+    if (entries.size() != qxdebug::MaxWatches || entries.front().value != "0" ||
+        entries.back().value != "\"member 9\"")
+        state.SkipWithError("wrong watch values");
+}
+BENCHMARK(BM_WatchRefresh)->Arg(300)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

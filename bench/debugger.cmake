@@ -3,4 +3,5 @@
 if(NOT WIN32)
     add_executable(bench_debugger ${CMAKE_CURRENT_SOURCE_DIR}/bench_debugger.cpp)
     target_link_libraries(bench_debugger PRIVATE qxdebug_core qxd_writer benchmark::benchmark)
+    target_include_directories(bench_debugger PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 endif()

@@ -337,15 +337,8 @@ bool Evaluator::applyMembers(VariableRef& v, std::uint32_t typeNumber, std::stri
 // Bytes from a member at offset to the next member of the same type, or "unlimited".
 std::uint32_t Evaluator::memberExtent(std::uint32_t ownerType, std::uint32_t offset) const
 {
-    std::uint32_t next = std::numeric_limits<std::uint32_t>::max();
-    for (int hash = 0; hash < 256; ++hash) {
-        for (const NameRecord& record : symbols_.nameChain(std::uint8_t(hash))) {
-            if ((record.tag == TagMember || record.tag == TagArrayMember) && record.ownerType == ownerType &&
-                record.memberOffset > offset)
-                next = std::min(next, record.memberOffset);
-        }
-    }
-    return next == std::numeric_limits<std::uint32_t>::max() ? next : next - offset;
+    const auto next = symbols_.nextMemberOffset(ownerType, offset);
+    return next ? *next - offset : std::numeric_limits<std::uint32_t>::max();
 }
 
 std::string Evaluator::readZString(std::uint32_t address, std::uint32_t size)

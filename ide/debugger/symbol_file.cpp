@@ -110,11 +110,14 @@ std::uint8_t nameHash(std::string_view key)
 int SymbolFile::load(std::span<const std::uint8_t> bytes)
 {
     release();
+    // The magic is judged on the bytes there are: a short file that is not a symbol file at
+    // all is a bad file, and only a true symbol file cut short is a read error.
+    const std::size_t magicBytes = std::min(bytes.size(), std::size(Magic));
+    if (!std::equal(Magic, Magic + magicBytes, bytes.data()))
+        return SymbolLoadBadFormat;
     if (bytes.size() < SymbolHeaderSize)
         return SymbolLoadReadError;
     const std::uint8_t* h = bytes.data();
-    if (!std::equal(std::begin(Magic), std::end(Magic), h))
-        return SymbolLoadBadFormat;
 
     const std::pair<unsigned, unsigned> reader{ReaderVersionMajor, ReaderVersionMinor};
     const std::pair<unsigned, unsigned> writer{u16(h + 4), h[6]};
@@ -142,6 +145,7 @@ int SymbolFile::load(std::span<const std::uint8_t> bytes)
     fields_.firstProcedure = u32(h + 1222);
     fields_.firstFileName = u32(h + 1230);
     fields_.firstStreamNode = u32(h + 1246);
+    tableNames();
     return SymbolLoadOk;
 }
 
@@ -164,6 +168,9 @@ void SymbolFile::release()
     blocks_.clear();
     blocks_.shrink_to_fit();
     fields_ = SymbolHeader{};
+    variableNames_ = {};
+    memberNames_ = {};
+    memberOffsets_ = {};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -546,45 +553,66 @@ std::vector<NameRecord> SymbolFile::nameChain(std::uint8_t hash) const
     return chain;
 }
 
+// Lookups by name come from the tables made at load, so a watch costs the same in a small
+// program and in one with tens of thousands of names; the tables hold exactly what a walk
+// of the name's chain from its head would find first.
 std::optional<NameRecord> SymbolFile::findVariable(std::string_view upperName) const
 {
-    const std::string key = nameKey(upperName);
-    if (key.empty() || !loaded())
+    const auto found = variableNames_.find(std::string(upperName));
+    if (found == variableNames_.end() || (found->second.flags & 0x1F) != 0)
         return std::nullopt;
-    std::optional<NameRecord> found;
-    walk(fields_.nameHash[nameHash(key)], NameMin, 0, [&](const std::uint8_t*, SymbolRef ref) {
-        std::optional<NameRecord> r = readName(ref);
-        if (!r)
-            return false;
-        if (r->tag == TagVariable && r->name == upperName) {
-            if ((r->flags & 0x1F) == 0)
-                found = std::move(r);
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return found->second;
 }
 
 std::optional<NameRecord> SymbolFile::findMember(std::string_view upperName, bool arrayMember,
                                                  std::uint32_t ownerType) const
 {
-    const std::string key = nameKey(upperName);
-    if (key.empty() || !loaded())
+    if (ownerType > 0xFFFF)
         return std::nullopt;
-    const std::uint8_t tag = arrayMember ? TagArrayMember : TagMember;
-    std::optional<NameRecord> found;
-    walk(fields_.nameHash[nameHash(key)], NameMin, 0, [&](const std::uint8_t*, SymbolRef ref) {
-        std::optional<NameRecord> r = readName(ref);
-        if (!r)
-            return false;
-        if (r->tag == tag && r->name == upperName && r->ownerType == ownerType) {
-            found = std::move(r);
-            return false;
+    const auto found = memberNames_.find(memberKey(arrayMember ? TagArrayMember : TagMember,
+                                                   std::uint16_t(ownerType), upperName));
+    if (found == memberNames_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::uint32_t> SymbolFile::nextMemberOffset(std::uint32_t ownerType, std::uint32_t offset) const
+{
+    const auto after = std::upper_bound(memberOffsets_.begin(), memberOffsets_.end(), std::pair{ownerType, offset});
+    if (after == memberOffsets_.end() || after->first != ownerType)
+        return std::nullopt;
+    return after->second;
+}
+
+std::string SymbolFile::memberKey(std::uint8_t tag, std::uint16_t ownerType, std::string_view upperName)
+{
+    std::string key{char(tag), char(ownerType & 0xFF), char(ownerType >> 8)};
+    key += upperName;
+    return key;
+}
+
+void SymbolFile::tableNames()
+{
+    variableNames_.clear();
+    memberNames_.clear();
+    memberOffsets_.clear();
+    for (int hash = 0; hash < 256; ++hash) {
+        for (NameRecord& r : nameChain(std::uint8_t(hash))) {
+            // A lookup walks only the chain of the name's own hash: a record in another
+            // chain is never found by its name.
+            const bool ownChain = nameHash(nameKey(r.name)) == hash;
+            if (r.tag == TagVariable) {
+                if (ownChain)
+                    variableNames_.try_emplace(r.name, r);
+            } else if (r.tag == TagMember || r.tag == TagArrayMember) {
+                memberOffsets_.emplace_back(r.ownerType, r.memberOffset);
+                if (ownChain)
+                    memberNames_.try_emplace(memberKey(r.tag, r.ownerType, r.name), r);
+            }
         }
-        return true;
-    });
-    return found;
+    }
+    std::sort(memberOffsets_.begin(), memberOffsets_.end());
+    memberOffsets_.erase(std::unique(memberOffsets_.begin(), memberOffsets_.end()), memberOffsets_.end());
 }
 
 std::vector<VariableInstance> SymbolFile::instances(const NameRecord& variable) const

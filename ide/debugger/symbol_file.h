@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qxdebug {
@@ -25,8 +27,8 @@ constexpr std::uint8_t ReaderVersionMinor = 0x20;
 
 // Load results.
 constexpr int SymbolLoadOk = 0;
-constexpr int SymbolLoadBadFormat = 3; // wrong magic, or a version this reader must not read
-constexpr int SymbolLoadReadError = 4; // unreadable, shorter than the header, or no whole block
+constexpr int SymbolLoadBadFormat = 3; // wrong magic (even in a short file), or a version this reader must not read
+constexpr int SymbolLoadReadError = 4; // unreadable or empty, or with the magic but shorter than the header and one block
 
 // A record reference: block number in the top 15 bits, slot offset in the low 16 bits (bit 16
 // is ignored). The 16-bit word at the slot offset holds the record's offset in that block.
@@ -81,7 +83,7 @@ struct SegmentInfo {
 struct ProcedureInfo {
     std::uint16_t number = 0;
     std::int32_t start = 0; // absolute address of its code; 0 for a record to be skipped
-    std::int32_t size = 0;  // code bytes; the address start + size still belongs to it
+    std::int32_t size = 0;  // code bytes - 1: start + size is its last byte and still belongs to it
 };
 
 // A source position; file 0 means "not found".
@@ -208,6 +210,10 @@ public:
     // with the upper-case name and owned by the user-defined type ownerType.
     std::optional<NameRecord> findMember(std::string_view upperName, bool arrayMember,
                                          std::uint32_t ownerType) const;
+    // Where the next member of the user-defined type ownerType starts after a member at
+    // offset: the smallest member offset of that type above offset, or none when no member
+    // of the type lies after it. Answered from a table made once per load.
+    std::optional<std::uint32_t> nextMemberOffset(std::uint32_t ownerType, std::uint32_t offset) const;
     // The instances of a variable record, in list order.
     std::vector<VariableInstance> instances(const NameRecord& variable) const;
     // The location of an instance in a frame with base register frameBase.
@@ -225,10 +231,20 @@ private:
     template <typename Visit>
     void walk(SymbolRef first, std::size_t minSize, std::size_t nextOffset, Visit visit) const;
     std::optional<NameRecord> readName(SymbolRef ref) const;
+    // Makes the name tables below from the hash chains; part of every load.
+    void tableNames();
+    static std::string memberKey(std::uint8_t tag, std::uint16_t ownerType, std::string_view upperName);
 
     std::vector<std::uint8_t> header_; // as read; empty when nothing is loaded
     std::vector<std::uint8_t> blocks_; // whole blocks, block 0 first
     SymbolHeader fields_;
+    // Made once per load, so that evaluating a name never walks the name table, whose chains
+    // grow with the program: the first variable record of each name in its own chain; the
+    // first member record of each tag, owner and name (memberKey); and (owning type, member
+    // offset) of every member record the chains reach, sorted, for string members' extents.
+    std::unordered_map<std::string, NameRecord> variableNames_;
+    std::unordered_map<std::string, NameRecord> memberNames_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> memberOffsets_;
 };
 
 } // namespace qxdebug

@@ -456,6 +456,11 @@ GeneratedProgram CodeGen::run()
         throw CompileError(ErrorCode::SyntaxError, {}, "internal label error");
 
     // Line table: a line without code shares the offset of the next line that has some.
+    // A line's code runs to the next line's first byte, so a procedure's prologue (push ebp
+    // up to the error byte, emitted before its first line starts) is counted in the line
+    // before it: the previous procedure's END line. It stays there on purpose: a line stop on
+    // the header line would come before the frame is set up, and Step Over tells a deeper
+    // call from the same frame by comparing EBP at each stop.
     out_.lineStart.assign(static_cast<std::size_t>(lineCount_), 0);
     out_.lineSize.assign(static_cast<std::size_t>(lineCount_), 0);
     std::uint32_t nextStart = endOfLines;

@@ -39,7 +39,7 @@ struct SymbolType {
 struct SymbolProcedure {
     std::uint16_t number = 0;
     std::uint32_t start = 0;  // code offset
-    std::uint32_t size = 0;
+    std::uint32_t size = 0;   // code bytes
 };
 
 struct GeneratedProgram {

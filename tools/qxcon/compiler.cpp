@@ -94,8 +94,12 @@ qxdwriter::SymbolDescription describe(const LoadedSource& src, const GeneratedPr
     if (!gen.lineStart.empty())
         d.firstLineOffset = codeRva + gen.lineStart[0];
     d.lineSizes = gen.lineSize;
+    // The symbol file's size field reaches the procedure's last byte (the debugger takes start
+    // to start + size, both ends included), so it is one less than the code bytes; a byte
+    // count would hand each procedure's first byte to the one before it.
     for (const SymbolProcedure& p : gen.procedures)
-        d.procedures.push_back({p.number, static_cast<std::int32_t>(imageBase + codeRva + p.start), static_cast<std::int32_t>(p.size)});
+        d.procedures.push_back({p.number, static_cast<std::int32_t>(imageBase + codeRva + p.start),
+                                static_cast<std::int32_t>(p.size) - 1});
     std::map<std::string, std::size_t> byName;
     for (const SymbolVariable& v : gen.variables) {
         auto it = byName.find(v.name);

@@ -26,7 +26,7 @@ struct Segment {
 struct Procedure {
     std::uint16_t number = 0;    // non-zero
     std::int32_t start = 0;      // absolute address of its code (0: the debugger skips it)
-    std::int32_t size = 0;       // code bytes
+    std::int32_t size = 0;       // code bytes - 1 (the reader takes start + size as the last byte)
 };
 
 struct Instance {

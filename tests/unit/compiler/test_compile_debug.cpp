@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qxtest;
 
 namespace {
@@ -145,6 +147,45 @@ TEST(CompileDebug, ProceduresVariablesTypesAndReset)
     EXPECT_EQ(pe.byteAt(reset), 0x68);
     EXPECT_EQ(pe.byteAt(reset + 5), 0xFF);
     EXPECT_GT(b.symbols.dataBase(), pe.imageBase());
+}
+
+TEST(CompileDebug, EveryProcedureOwnsItsFirstAndLastByteAndNoOther)
+{
+    const char* source =
+        "SUB One\n"
+        "  PRINT 1\n"
+        "END SUB\n"
+        "FUNCTION Two (n AS LONG) AS LONG\n"
+        "  FUNCTION = n + 2\n"
+        "END FUNCTION\n"
+        "SUB Three (a AS LONG, b AS DOUBLE)\n"
+        "  PRINT a; b\n"
+        "END SUB\n"
+        "FUNCTION QxMain () AS LONG\n"
+        "  One\n"
+        "  Three Two(1), 2.5\n"
+        "END FUNCTION\n";
+    TempDir dir;
+    const auto r = compileSource(dir, source, true);
+    ASSERT_TRUE(r.ok) << r.log;
+    qxdebug::SymbolFile symbols;
+    ASSERT_EQ(symbols.loadFile(dir.path("main.exe.QXD")), qxdebug::SymbolLoadOk);
+    auto procs = symbols.procedures();
+    ASSERT_EQ(procs.size(), 4u);
+    std::sort(procs.begin(), procs.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        const auto& p = procs[i];
+        const auto first = static_cast<std::uint32_t>(p.start);
+        const auto last = first + static_cast<std::uint32_t>(p.size);
+        EXPECT_EQ(symbols.procedureAt(first), p.number) << "first byte of procedure " << p.number;
+        EXPECT_EQ(symbols.procedureAt(last), p.number) << "last byte of procedure " << p.number;
+        EXPECT_NE(symbols.procedureAt(first - 1), p.number);
+        EXPECT_NE(symbols.procedureAt(last + 1), p.number);
+        if (i + 1 < procs.size()) {
+            // procedures follow each other without a gap and without sharing a byte
+            EXPECT_EQ(last + 1, static_cast<std::uint32_t>(procs[i + 1].start)) << "after procedure " << p.number;
+        }
+    }
 }
 
 TEST(CompileDebug, BlockStatementsHaveCodeWhereTheyTestOrJump)

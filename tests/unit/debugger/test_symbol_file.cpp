@@ -98,6 +98,13 @@ TEST(SymbolFileLoad, ReadsWholeBlocksOnlyAndRefusesShortFiles)
         EXPECT_FALSE(f.loaded()); // what was held before is gone
         EXPECT_EQ(f.lineToAddress(1, 1), CodeRange{});
     }
+    // Shorter than the header but not a symbol file at all: a bad file, not a read error.
+    for (const std::string& text : {std::string("MZ"), std::string("szeZ") + std::string(100, 0), std::string("PRINT \"hello\"\r\n"),
+                                    std::string(HeaderSize - 1, 'x')}) {
+        ASSERT_EQ(f.load(bytes), 0);
+        EXPECT_EQ(f.load(Bytes(text.begin(), text.end())), 3) << text.substr(0, 20);
+        EXPECT_FALSE(f.loaded());
+    }
 }
 
 TEST(SymbolFileLoad, LoadsFromAPathAndReportsAMissingFile)
@@ -365,6 +372,29 @@ TEST(SymbolFileNames, FindsMembersByTagNameAndOwner)
     EXPECT_EQ(member->memberTypeNumber, 4u);
     EXPECT_EQ(member->memberOffset, 16u);
     EXPECT_EQ(f.findVariable("A")->tag, qxdebug::TagVariable);
+}
+
+TEST(SymbolFileNames, NextMemberOfATypeComesFromTheFileLoadedLast)
+{
+    SymbolFile f = loaded(variables());
+    const struct {
+        std::uint32_t owner, offset;
+        std::optional<std::uint32_t> next;
+    } cases[] = {
+        {3, 0, 4}, {3, 2, 4}, {3, 4, 16}, {3, 16, std::nullopt}, // members of 3 in three chains
+        {4, 0, 8}, {4, 8, std::nullopt},                         // type 4's own member only
+        {5, 0, std::nullopt}, {0x10003, 0, std::nullopt},         // no such type
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.nextMemberOffset(c.owner, c.offset), c.next) << c.owner << " after " << c.offset;
+
+    qxdwriter::SymbolDescription other = variables();
+    other.types = {{3, {{"P", 22, 0, 0}, {"Q", 5, 0, 6}}}};
+    ASSERT_EQ(f.load(qxdwriter::buildSymbolFile(other)), qxdebug::SymbolLoadOk);
+    EXPECT_EQ(f.nextMemberOffset(3, 0), 6u);
+    EXPECT_EQ(f.nextMemberOffset(4, 0), std::nullopt);
+    EXPECT_EQ(f.load(Bytes{'M', 'Z'}), qxdebug::SymbolLoadBadFormat);
+    EXPECT_EQ(f.nextMemberOffset(3, 0), std::nullopt);
 }
 
 TEST(SymbolFileNames, LocatesInstancesByTheirStorageFlags)

@@ -210,6 +210,31 @@ TEST(SymbolFileDamage, NamesAndFieldsThatRunPastTheirBlockAreNotRead)
     EXPECT_FALSE(load(arrayTag).findMember("LONGNAME", true, 0));
 }
 
+TEST(SymbolFileDamage, ANameIsFoundOnlyAsTheFirstOfItsNameInItsOwnChain)
+{
+    qxdwriter::SymbolDescription d;
+    d.variables = {{"LONGNAME", 0, {{5, 0, 0x02, 0, 0, 0}}}, {"TWICE", 0x01, {{5, 0, 0x02, 4, 0, 0}}},
+                   {"TWICE", 0, {{5, 0, 0x02, 8, 0, 0}}}};
+    d.types = {{3, {{"M", 5, 0, 0}, {"M", 11, 0, 8}}}};
+    const Bytes good = qxdwriter::buildSymbolFile(d);
+    const SymbolFile f = load(good);
+    EXPECT_FALSE(f.findVariable("TWICE")); // the first record of the name is hidden
+    ASSERT_TRUE(f.findMember("M", false, 3));
+    EXPECT_EQ(f.findMember("M", false, 3)->memberType, 5u);
+
+    // The chain hung in the next slot of the hash table: its records are still there, but a
+    // lookup by name walks only the chain of the name's own hash.
+    const std::uint8_t hash = qxdebug::nameHash(qxdebug::nameKey("LONGNAME"));
+    Bytes moved = good;
+    const std::size_t slot = NameHashAt + 4 * hash, next = NameHashAt + 4 * std::uint8_t(hash + 1);
+    ASSERT_EQ(get32(good, next), 0u);
+    for (int i = 0; i < 4; ++i)
+        std::swap(moved[slot + i], moved[next + i]);
+    const SymbolFile m = load(moved);
+    EXPECT_EQ(m.nameChain(std::uint8_t(hash + 1)).size(), 1u);
+    EXPECT_FALSE(m.findVariable("LONGNAME"));
+}
+
 TEST(SymbolFileDamage, RepeatableRandomDamageNeverReadsOutsideTheFile)
 {
     const Bytes good = qxdwriter::buildSymbolFile(richProgram());
