@@ -17,3 +17,11 @@ if(WIN32)
     target_compile_definitions(test_resource_chain_ide PRIVATE QX_FIXTURE_DIR="${QX_FIXTURE_DIR}")
     add_dependencies(test_resource_chain_ide qxrc qxres args_probe qx_fixtures)
 endif()
+
+# End to end: a dialog script and a broken resource script built from QXIDE.EXE with xdotool.
+if(WIN32)
+    add_test(NAME e2e_resource_scenario
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/../e2e/resource_scenario.sh $<TARGET_FILE:qxide>
+                     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+    set_tests_properties(e2e_resource_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
+endif()
