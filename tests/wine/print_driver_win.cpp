@@ -10,13 +10,14 @@
 //     cancel-job      press Cancel in the "Printing" dialog as soon as it shows
 //     deleted         delete the file after opening it, then print
 //     long-title      the document's caption runs past 300 characters
-// Prints one line: result=1|0 owner-enabled=1|0 abort-dialog-gone=1|0 text-kept=1|0, and on
+// Prints what the dialogs showed ("print: ...", "printing: ..."), then one line: result=1|0 owner-enabled=1|0 abort-dialog-gone=1|0 text-kept=1|0, and on
 // stderr the job's time from the print dialog to the last page handed to the spooler, and the
 // part of it after the dialog was answered.
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
 #include "editor/editor_settings.h"
 #include "print/print_win.h"
+#include "resources/resource_ids.h"
 
 #include <windows.h>
 
@@ -34,6 +35,32 @@ HWND edit = nullptr;
 std::string scenario;
 bool selectionChosen = false;
 DWORD dialogAnswered = 0; // tick count when OK went to the print dialog
+std::string dialogsSeen;   // what the dialogs looked like when they showed
+
+// The print dialog's "Selection" choice as the job set it up.
+void notePrintDialog(HWND print)
+{
+    if (dialogsSeen.find("print:") != std::string::npos)
+        return;
+    const HWND selection = GetDlgItem(print, 0x421);
+    dialogsSeen += "print: selection-enabled=" + std::to_string(IsWindowEnabled(selection) ? 1 : 0) +
+                   " selection-checked=" + std::to_string(IsDlgButtonChecked(print, 0x421) == BST_CHECKED ? 1 : 0) + "\n";
+}
+
+// The "Printing" dialog: its texts, its system menu's Close, and the owner it keeps disabled.
+void notePrintingDialog(HWND printing)
+{
+    if (dialogsSeen.find("printing:") != std::string::npos)
+        return;
+    char text[128] = {};
+    char button[32] = {};
+    GetDlgItemTextA(printing, IDC_ABORT_TEXT, text, sizeof text);
+    GetDlgItemTextA(printing, IDCANCEL, button, sizeof button);
+    const UINT close = GetMenuState(GetSystemMenu(printing, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    dialogsSeen += std::string("printing: text=") + text + " button=" + button +
+                   " close-grayed=" + std::to_string(close != UINT(-1) && (close & MF_GRAYED) ? 1 : 0) +
+                   " owner-enabled=" + std::to_string(IsWindowEnabled(frame) ? 1 : 0) + "\n";
+}
 
 } // namespace
 
@@ -53,6 +80,7 @@ namespace {
 void CALLBACK answerDialogs(HWND, UINT, UINT_PTR, DWORD)
 {
     if (HWND print = FindWindowA("#32770", "Print")) {
+        notePrintDialog(print);
         if (scenario == "cancel-dialog") {
             PostMessageA(print, WM_COMMAND, IDCANCEL, 0);
             return;
@@ -66,6 +94,7 @@ void CALLBACK answerDialogs(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     if (HWND printing = FindWindowA("#32770", "Printing")) {
+        notePrintingDialog(printing);
         if (scenario == "cancel-job")
             PostMessageA(printing, WM_COMMAND, IDCANCEL, 0);
     }
@@ -127,13 +156,14 @@ int main(int argc, char** argv)
         std::printf("could not delete %s\n", path.c_str());
     const std::string before = editText();
 
-    SetTimer(nullptr, 0, 50, answerDialogs);
+    SetTimer(nullptr, 0, 20, answerDialogs);
     const DWORD start = GetTickCount();
     const bool result = qxprint::PrintDocument(edit);
     const DWORD end = GetTickCount();
     std::fprintf(stderr, "job-ms=%lu\npages-ms=%lu\n", static_cast<unsigned long>(end - start),
                  static_cast<unsigned long>(dialogAnswered ? end - dialogAnswered : 0));
 
+    std::printf("%s", dialogsSeen.c_str());
     std::printf("result=%d owner-enabled=%d abort-dialog-gone=%d text-kept=%d\n", result ? 1 : 0,
                 IsWindowEnabled(frame) ? 1 : 0, FindWindowA("#32770", "Printing") ? 0 : 1,
                 editText() == before ? 1 : 0);

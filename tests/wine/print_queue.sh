@@ -42,16 +42,22 @@ make_source() { # make_source FILE
     done >"$1"
 }
 winpath() { echo "Z:${1//\//\\}"; }
-run() { # run NAME SCENARIO [ARGS]: prints the driver's report
+run() { # run NAME SCENARIO [ARGS]: prints the driver's last line; all it said is in $work/$NAME.out
     local name=$1; shift
-    timeout 120 "$winerun" "$prefix" "$driver" "$(winpath "$docs/$name.bas")" "$@" 2>/dev/null | tr -d '\r'
+    timeout 120 "$winerun" "$prefix" "$driver" "$(winpath "$docs/$name.bas")" "$@" 2>/dev/null | tr -d '\r' \
+        >"$work/$name.out"
+    tail -1 "$work/$name.out"
 }
+said() { grep -qxF -- "$2" "$work/$1.out"; } # said NAME LINE
 
 # The whole document, as source.
 make_source "$docs/$tag-all.bas"
 report=$(run "$tag-all" ok)
 expect "whole document: job reports success and leaves the windows as they were ($report)" \
     [ "$report" = "result=1 owner-enabled=1 abort-dialog-gone=1 text-kept=1" ]
+expect "no selection: the print dialog offers no Selection" said "$tag-all" "print: selection-enabled=0 selection-checked=0"
+expect "the Printing dialog: its text, Cancel, no Close, the owner disabled meanwhile" said "$tag-all" \
+    "printing: text=Press cancel button to cancel print job... button=Cancel close-grayed=1 owner-enabled=0"
 pdf=$(newest_pdf "$tag-all" 60) || { bad "whole document: no PDF"; exit 1; }
 text=$(pdf_text "$pdf")
 pages=$(pdf_pages "$pdf")
@@ -82,6 +88,7 @@ report=$(run "$tag-sel" selection 10 15)
 pdf=$(newest_pdf "$tag-sel" 60) && text=$(pdf_text "$pdf")
 body=$(grep -v '^ *$' <<<"${text:-}" | tail -n +2)
 expect "selection: success" has "$report" '^result=1 '
+expect "selection: the print dialog offers it, chosen" said "$tag-sel" "print: selection-enabled=1 selection-checked=1"
 expect "selection: exactly lines 11 to 15" \
     [ "$(echo "$body" | tr -s ' ' | tr '\n' '|')" = ' PRINT "line 10"; x + y * 2| w'"$(printf 'w%.0s' $(seq 69))"' +| tail_end(a, b)|FOR i = 1 TO 11|FOR i = 1 TO 12|FOR i = 1 TO 13|FOR i = 1 TO 14|' ]
 
