@@ -7,7 +7,7 @@ pdf_dir=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
 # printer_up: starts the scheduler; every Wine program started afterwards finds the queue.
 printer_up() {
     "$root/scripts/print-queue" start "$queue_dir" || return 1
-    export CUPS_SERVER=$queue_dir/cups.sock
+    CUPS_SERVER=$("$root/scripts/print-queue" socket "$queue_dir") && export CUPS_SERVER
     mkdir -p "$pdf_dir"
 }
 printer_down() { "$root/scripts/print-queue" stop "$queue_dir"; }
