@@ -139,9 +139,11 @@ int messageLoop()
         HWND dialog = qxsearch::currentModelessDialog();
         if (dialog && IsDialogMessageA(dialog, &msg))
             continue;
-        if (TranslateMDISysAccel(s.mdiClient, &msg))
+        // The debugger's window takes its own keys: the frame's accelerators are the frame's.
+        const bool forDebugger = msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == qxdebug::debuggerWindow();
+        if (!forDebugger && TranslateMDISysAccel(s.mdiClient, &msg))
             continue;
-        if (TranslateAcceleratorA(s.frame, s.accelerators, &msg))
+        if (!forDebugger && TranslateAcceleratorA(s.frame, s.accelerators, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

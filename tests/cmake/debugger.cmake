@@ -52,3 +52,12 @@ if(WIN32)
     target_include_directories(test_debugger_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_run qxcon qxrt)
 endif()
+
+# End to end: a debug session in QXIDE.EXE driven with xdotool; the screenshot stays in the tree.
+if(WIN32)
+    add_test(NAME e2e_debugger_scenario
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debugger_scenario.sh $<TARGET_FILE:qxide>
+                     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix
+                     ${CMAKE_BINARY_DIR}/debugger-at-a-breakpoint.png)
+    set_tests_properties(e2e_debugger_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
+endif()
