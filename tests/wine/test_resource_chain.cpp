@@ -2,6 +2,7 @@
 // each document type gives, the log and the caret on the error line, the settings that change
 // what is kept and shown, and every failure the user is told about.
 #include "build/compiler_win.h"
+#include "build/resource_chain_win.h"
 #include "editor/edit_protocol.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
@@ -307,6 +308,25 @@ TEST_F(ResourceChainTest, BadInputIsReportedAndNeverLosesAFile)
         << seenText(0);
     EXPECT_TRUE(sameNameNoCase(titleOf(activeDocument()), file("nohdr.rc"))) << titleOf(activeDocument());
     EXPECT_EQ(readFile(file("nohdr.dlg")), DialogScript);
+
+    // A dialog script of 50 MB (comments after one dialog), too long for an editor window, goes
+    // through the chain whole and stays as it was.
+    std::string big = DialogScript;
+    const std::string comment = "// " + std::string(95, 'c') + "\r\n";
+    big.reserve(50u * 1024 * 1024 + 200);
+    while (big.size() < 50u * 1024 * 1024)
+        big += comment;
+    writeFile(file("big.dlg"), big);
+    writeFile(file("resource.h"), "#define IDC_OK 100\r\n");
+    answers_.clear();
+    SetCurrentDirectoryA(dir_.c_str());
+    qxbuild::BuildResourceFile(file("big.dlg"));
+    pump();
+    for (const auto& seen : answers_.seen)
+        ADD_FAILURE() << seen.caption << ": " << seen.text.substr(0, 200);
+    EXPECT_TRUE(exists(file("big.qxr")));
+    EXPECT_EQ(readFile(file("big.dlg")).size(), big.size());
+    EXPECT_EQ(readFile(file("big.rc")).size(), big.size() + 25);
 
     // A damaged .RES gives no .QXR.
     writeFile(file("cut.res"), readFile(std::string(QX_FIXTURE_DIR) + "/program.res").substr(0, 70));
