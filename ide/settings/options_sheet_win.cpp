@@ -27,6 +27,10 @@ constexpr int TrueTypeSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 2
 HFONT sampleFont = nullptr;
 // The Editor page stored a new face or size since the sheet opened.
 bool fontStored = false;
+// The user picked a face or a size on the Editor page. Only then are they written: a stored
+// face this system does not list shows as the first face, and confirming the page untouched
+// must not replace the stored one with it.
+bool fontTouched = false;
 
 void deleteSampleFont()
 {
@@ -214,6 +218,7 @@ void centreOnScreen(HWND window)
 
 void onEditorInit(HWND page)
 {
+    fontTouched = false;
     centreOnScreen(GetParent(page));
     fillFaces(page);
     fillSizes(page, selectedText(page, IDC_OPT_FACE));
@@ -235,14 +240,15 @@ void onEditorInit(HWND page)
     updateSample(page);
 }
 
-// Brings the open edit controls in step with the page's new values.
-void pushToEditors(bool keepLineLength, int tabSize, bool fontChanged)
+// Brings the open edit controls in step with the page's new values; `repaint` when what they
+// show changed (the font, or highlighting switched).
+void pushToEditors(bool keepLineLength, int tabSize, bool repaint)
 {
     qxshell::forEachEditor([&](HWND, HWND edit) {
         SendMessageA(edit, qxedit::EDM_SETKEEPLINELENGTH, static_cast<WPARAM>(qxedit::flag(keepLineLength)), 0);
         if (SendMessageA(edit, qxedit::EDM_GETSOURCEMODE, 0, 0) != 0 && tabSize > 0)
             SendMessageA(edit, qxedit::EDM_SETTABSIZE, static_cast<WPARAM>(tabSize), 0);
-        if (fontChanged) {
+        if (repaint) {
             InvalidateRect(edit, nullptr, TRUE);
             UpdateWindow(edit);
         }
@@ -255,9 +261,11 @@ void onEditorApply(HWND page)
     if (!key)
         return;
     const bool keepLineLength = checked(page, IDC_OPT_KEEPLENGTH);
-    SetString(key, "AutoHighLight", encodeBool(checked(page, IDC_OPT_HIGHLIGHT)));
+    const bool highlight = checked(page, IDC_OPT_HIGHLIGHT);
+    const bool autoIndent = checked(page, IDC_OPT_AUTOINDENT);
+    SetString(key, "AutoHighLight", encodeBool(highlight));
     SetString(key, "NoLineExtension", encodeBool(keepLineLength));
-    SetString(key, "AutoIndent", encodeBool(checked(page, IDC_OPT_AUTOINDENT)));
+    SetString(key, "AutoIndent", encodeBool(autoIndent));
     // With no tab size or case selected (the stored one was none of the list's), the stored
     // value stays as it was rather than being overwritten with nothing.
     const std::string tabText = selectedText(page, IDC_OPT_TABSIZE);
@@ -270,22 +278,25 @@ void onEditorApply(HWND page)
     bool fontChanged = false;
     const std::string face = selectedText(page, IDC_OPT_FACE);
     const std::string size = selectedText(page, IDC_OPT_SIZE);
-    if (face != QueryString(key, "Font")) {
+    if (fontTouched && face != QueryString(key, "Font")) {
         SetString(key, "Font", face);
         fontChanged = true;
     }
-    if (size != QueryString(key, "FontSize")) {
+    if (fontTouched && size != QueryString(key, "FontSize")) {
         SetString(key, "FontSize", size);
         fontChanged = true;
     }
     const int storedCase = decodeNumber(QueryString(key, "KeyWordCase"));
     RegCloseKey(key);
 
-    qxedit::editorSettings().keywordCase =
-        static_cast<qxedit::KeywordCase>(storedCase >= 0 && storedCase <= 2 ? storedCase : 0);
+    qxedit::EditorSettings& editors = qxedit::editorSettings();
+    editors.keywordCase = static_cast<qxedit::KeywordCase>(storedCase >= 0 && storedCase <= 2 ? storedCase : 0);
+    const bool highlightSwitched = editors.highlight != highlight;
+    editors.highlight = highlight;
+    editors.autoIndent = autoIndent;
     if (fontChanged)
         fontStored = true;
-    pushToEditors(keepLineLength, decodeNumber(tabText), fontChanged);
+    pushToEditors(keepLineLength, decodeNumber(tabText), fontChanged || highlightSwitched);
 }
 
 // ---- Compiler page ----
@@ -420,10 +431,13 @@ INT_PTR editorPageMessage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam)
         onEditorInit(page);
         return TRUE;
     case WM_COMMAND:
-        if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IDC_OPT_FACE)
+        if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IDC_OPT_FACE) {
+            fontTouched = true;
             onFaceChosen(page);
-        else if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IDC_OPT_SIZE)
+        } else if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IDC_OPT_SIZE) {
+            fontTouched = true;
             updateSample(page);
+        }
         return TRUE;
     case WM_DESTROY:
         deleteSampleFont();

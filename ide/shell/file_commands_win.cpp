@@ -181,15 +181,20 @@ void onInsertFile()
     if (chosen.empty())
         return;
     std::string text;
+    std::string name;
     int code = 0;
     {
         WaitCursor wait;
-        const std::string name = CanonicalName(chosen);
+        name = CanonicalName(chosen);
         ChangeToDirectory(PathPart(name));
         code = readWholeFile(name, text);
     }
-    if (code == 0)
-        SendMessageA(edit, EDM_REPLACESEL, reinterpret_cast<WPARAM>(&text), 0);
+    // A file that cannot be read says so and leaves the document as it was.
+    if (code != FileErrorNone) {
+        messageBox("Unable to read " + name + "\r\n" + FileErrorText(code), "Insert File", MB_ICONEXCLAMATION);
+        return;
+    }
+    SendMessageA(edit, EDM_REPLACESEL, reinterpret_cast<WPARAM>(&text), 0);
 }
 
 void onRecentFile(int id)
@@ -218,7 +223,13 @@ void openCommandLineFile(const std::string& commandLine)
         }
         name += ".bas";
     }
-    if (PathPart(name).empty())
+    // The document keeps a full name: a relative one would be taken against whatever folder is
+    // current later (a compile changes into the source's folder), and the recent files would
+    // hold the file under two names.
+    std::string full;
+    if (NormalisePath(name, full) == FileErrorNone)
+        name = full;
+    else if (PathPart(name).empty())
         name = qualifyWithDirectory(name, currentDirectory());
     OpenDocumentWindow(CanonicalName(name), 0, true);
 }

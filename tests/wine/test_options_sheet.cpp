@@ -17,6 +17,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +190,10 @@ TEST_F(OptionsSheetTest, PagesShowTheStoredValuesAndCancellingWritesNothing)
 
 TEST_F(OptionsSheetTest, ConfirmingWritesWhatThePagesHold)
 {
+    qxsettings::putEditorString("AutoHighLight", "Yes");
+    qxsettings::putEditorString("AutoIndent", "Yes");
+    qxedit::editorSettings().highlight = true;
+    qxedit::editorSettings().autoIndent = true;
     qxsettings::putEditorString("NoLineExtension", "No");
     qxsettings::putEditorString("TabSize", "4");
     qxsettings::putEditorString("KeyWordCase", "0");
@@ -201,6 +206,7 @@ TEST_F(OptionsSheetTest, ConfirmingWritesWhatThePagesHold)
 
     const INT_PTR result = runSheet(true, [](HWND sheet) {
         HWND editor = showPage(sheet, Editor);
+        check(editor, IDC_OPT_HIGHLIGHT, false);
         check(editor, IDC_OPT_KEEPLENGTH, true);
         check(editor, IDC_OPT_AUTOINDENT, false);
         choose(editor, IDC_OPT_TABSIZE, "3");
@@ -223,6 +229,7 @@ TEST_F(OptionsSheetTest, ConfirmingWritesWhatThePagesHold)
         CheckRadioButton(general, IDC_OPT_NEWWIN_DEFAULT, IDC_OPT_NEWWIN_NEVER, IDC_OPT_NEWWIN_NEVER);
     }).sheetResult;
     EXPECT_GT(result, 0);
+    EXPECT_EQ(editorValue("AutoHighLight"), "No");
     EXPECT_EQ(editorValue("NoLineExtension"), "Yes");
     EXPECT_EQ(editorValue("AutoIndent"), "No");
     EXPECT_EQ(editorValue("TabSize"), "3");
@@ -246,6 +253,17 @@ TEST_F(OptionsSheetTest, ConfirmingWritesWhatThePagesHold)
     EXPECT_EQ(settings.win32HelpFile, "Y:\\api.hlp");
     EXPECT_TRUE(settings.keepLineLength);
     EXPECT_EQ(settings.tabSize, 3);
+    EXPECT_FALSE(settings.highlight);
+    EXPECT_FALSE(settings.autoIndent);
+
+    // Switched back on, they take effect at once too.
+    runSheet(true, [](HWND sheet) {
+        HWND editor = showPage(sheet, Editor);
+        check(editor, IDC_OPT_HIGHLIGHT, true);
+        check(editor, IDC_OPT_AUTOINDENT, true);
+    });
+    EXPECT_TRUE(settings.highlight);
+    EXPECT_TRUE(settings.autoIndent);
     qxsettings::putEditorString("AskExit", "No");
     SendMessageA(document, WM_CLOSE, 0, 0);
     pump();
@@ -259,6 +277,8 @@ TEST_F(OptionsSheetTest, TheEditorFontIsStoredOnlyWhenItChanged)
     ASSERT_FALSE(faces.empty());
     for (const std::string& face : faces)
         EXPECT_NE(face, "Arial");
+    // The default face is among them (the test prefix offers Liberation Mono under its name).
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "Courier New"), faces.end());
 
     // Another face keeps the size shown when it has that size.
     std::string keptSize;
@@ -288,22 +308,38 @@ TEST_F(OptionsSheetTest, TheEditorFontIsStoredOnlyWhenItChanged)
     EXPECT_FALSE(fontChanged);
     EXPECT_EQ(editorValue("Font"), face);
 
-    // A stored face that is not listed: the first face is shown and confirming stores it.
+    // A stored face that is not listed, or a size the face does not offer: the first one is
+    // shown, and confirming without touching them keeps what was stored.
     for (const char* stored : {"Arial", "No Such Face"}) {
         qxsettings::putEditorString("Font", stored);
+        qxsettings::putEditorString("FontSize", "13");
         fontChanged = runSheet(true, [&](HWND sheet) { shownFace = selected(showPage(sheet, Editor), IDC_OPT_FACE); })
                           .fontChanged;
         EXPECT_EQ(shownFace, faces.front()) << stored;
-        EXPECT_EQ(editorValue("Font"), faces.front()) << stored;
-        EXPECT_TRUE(fontChanged) << stored;
+        EXPECT_EQ(editorValue("Font"), stored);
+        EXPECT_EQ(editorValue("FontSize"), "13");
+        EXPECT_FALSE(fontChanged) << stored;
     }
+    // Picking the face the box shows stores it, with the size shown.
+    fontChanged = runSheet(true, [&](HWND sheet) {
+        HWND editor = showPage(sheet, Editor);
+        choose(editor, IDC_OPT_FACE, faces.front());
+        shownSize = selected(editor, IDC_OPT_SIZE);
+    }).fontChanged;
+    EXPECT_EQ(editorValue("Font"), faces.front());
+    EXPECT_EQ(editorValue("FontSize"), shownSize);
+    EXPECT_TRUE(fontChanged);
 }
 
 TEST_F(OptionsSheetTest, TheOptionsCommandGivesTheFrameANewStoredFont)
 {
     qxsettings::putEditorString("Font", "No Such Face");
     const HFONT before = shell().editorFont;
-    sheetAction() = [](HWND sheet) { PostMessageA(sheet, WM_COMMAND, IDOK, 0); };
+    sheetAction() = [](HWND sheet) {
+        HWND editor = showPage(sheet, Editor);
+        choose(editor, IDC_OPT_FACE, items(editor, IDC_OPT_FACE).front());
+        PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    };
     answers_.handleDialog([](HWND sheet) {
         openSheet = sheet;
         SetTimer(nullptr, 0, 10, runSheetAction);

@@ -428,6 +428,63 @@ TEST_F(ShellWindowTest, CommandLineFileGetsBasWhenItsNameAloneIsMissing)
     EXPECT_EQ(documentCount(), before);
 }
 
+TEST_F(ShellWindowTest, CommandLineNamesWithAFolderBecomeFullNames)
+{
+    CreateDirectoryA(file("sub").c_str(), nullptr);
+    writeFile(file("sub\\prog.bas"), "x\r\n");
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof before, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(dir_.c_str()));
+    for (const std::string line : {"sub\\prog.bas", "\".\\sub\\..\\sub\\prog\"", "sub/prog.bas"}) {
+        SendMessageA(shell().frame, IDEM_OPENCMDLINE, reinterpret_cast<WPARAM>(line.c_str()), 0);
+        pump();
+        ASSERT_NE(activeDocument(), nullptr) << line;
+        EXPECT_EQ(titleOf(activeDocument()), file("sub\\prog.bas")) << line;
+        SendMessageA(activeDocument(), WM_CLOSE, 0, 0);
+        pump();
+    }
+    SetCurrentDirectoryA(before);
+    // The recent files hold the file once, under its full name.
+    const std::string recent = qxsettings::editorString("IDERecentFiles");
+    EXPECT_NE(recent.find(file("sub\\prog.bas") + "\t"), std::string::npos) << recent;
+    EXPECT_EQ(recent.find("prog.bas"), recent.rfind("prog.bas")) << recent;
+}
+
+TEST_F(ShellWindowTest, InsertFileOnAFileThatCannotBeReadSaysWhyAndChangesNothing)
+{
+    writeFile(file("doc.bas"), "keep\r\n");
+    writeFile(file("part.txt"), "part ");
+    writeFile(file("locked.txt"), "never");
+    HWND document = open(file("doc.bas"));
+    ASSERT_NE(document, nullptr);
+    char before[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof before, before); // Insert File moves into the file's folder
+    auto text = [&] {
+        std::string all;
+        SendMessageA(editOf(document), EDM_GETTEXT, reinterpret_cast<WPARAM>(&all), 0);
+        return all;
+    };
+
+    answers_.chooseFile(file("part.txt"));
+    command(IDM_FILE_INSERT);
+    EXPECT_EQ(text(), "part keep\r\n");
+    SendMessageA(editOf(document), EDM_SETMODIFY, 0, 0);
+
+    // Held open by another program that shares it with nobody.
+    const HANDLE held = CreateFileA(file("locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    answers_.chooseFile(file("locked.txt"));
+    command(IDM_FILE_INSERT);
+    CloseHandle(held);
+    ASSERT_NE(answers_.last(), nullptr);
+    EXPECT_FALSE(answers_.last()->fileDialog);
+    EXPECT_EQ(answers_.last()->text, "Unable to read " + file("locked.txt") + "\r\nPermission denied");
+    EXPECT_EQ(answers_.last()->caption, "Insert File");
+    EXPECT_EQ(text(), "part keep\r\n");
+    EXPECT_EQ(SendMessageA(editOf(document), EDM_GETMODIFY, 0, 0), 0);
+    SetCurrentDirectoryA(before);
+}
+
 TEST_F(ShellWindowTest, MenuHelpTooltipsAndTheHighlightSwitch)
 {
     SendMessageA(shell().frame, WM_MENUSELECT, MAKEWPARAM(IDM_FILE_SAVE, MF_STRING), reinterpret_cast<LPARAM>(shell().mainMenu));
