@@ -155,6 +155,7 @@ struct Stmt {
     std::vector<CaseClause> cases;
     // Call
     std::string callName;
+    std::string callSuffix;         // as written after the name, "$" for WAITKEY$
     std::vector<ExprP> args;
     // Exit: "SUB", "FUNCTION", "FOR", "DO"
     std::string exitWhat;
@@ -197,6 +198,13 @@ struct TypeDef {
     std::string name;
     std::vector<TypeMember> members;
 };
+
+// A name as the source spells it, type suffix included, for the log's messages.
+template <class Named>
+std::string spelled(const Named& x)
+{
+    return x.name + x.suffix;
+}
 
 struct Program {
     bool dimAll = false;

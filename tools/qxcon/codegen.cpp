@@ -196,11 +196,11 @@ Var& CodeGen::declareLocal(const VarDecl& d, Storage storage)
 {
     framePos_ = d.pos;
     if (isReservedName(d.name))
-        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a keyword");
+        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d) + " is a keyword");
     if (locals_.count(d.name))
-        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name);
+        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d));
     if (procIndex_.count(d.name))
-        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a SUB or FUNCTION");
+        throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d) + " is a SUB or FUNCTION");
     Var v;
     v.name = d.name;
     v.type = resolveType(d.type, d.suffix, d.pos);
@@ -339,7 +339,7 @@ GeneratedProgram CodeGen::run()
     // Procedures: numbers, parameter frames, labels.
     for (const Procedure& p : program_.procedures) {
         if (procIndex_.count(p.name))
-            throw CompileError(ErrorCode::DuplicateDefinition, p.pos, p.name);
+            throw CompileError(ErrorCode::DuplicateDefinition, p.pos, spelled(p));
         ProcInfo pi;
         pi.proc = &p;
         pi.number = static_cast<std::uint16_t>(procs_.size() + 1);
@@ -366,7 +366,7 @@ GeneratedProgram CodeGen::run()
                 throw CompileError(ErrorCode::NotSupported, pa.pos, "fixed-length string parameters");
             for (const Var& other : pi.params)
                 if (other.name == v.name)
-                    throw CompileError(ErrorCode::DuplicateDefinition, pa.pos, v.name);
+                    throw CompileError(ErrorCode::DuplicateDefinition, pa.pos, spelled(pa));
             std::uint32_t size = 4;
             if (pa.byVal && classOf(v.type) == VC::Float)
                 size = v.type.base == BaseType::Single ? 4 : v.type.base == BaseType::Ext ? 12 : 8;
@@ -376,7 +376,7 @@ GeneratedProgram CodeGen::run()
         // The first parameter is pushed first, so the last lies nearest the return address.
         for (std::size_t i = 0; i < p.params.size(); ++i)
             if (isReservedName(p.params[i].name))
-                throw CompileError(ErrorCode::DuplicateDefinition, p.params[i].pos, p.params[i].name + " is a keyword");
+                throw CompileError(ErrorCode::DuplicateDefinition, p.params[i].pos, spelled(p.params[i]) + " is a keyword");
         std::uint32_t offset = 8;
         for (std::size_t i = pi.params.size(); i-- > 0;) {
             pi.params[i].offset = static_cast<std::int32_t>(offset);
@@ -400,11 +400,11 @@ GeneratedProgram CodeGen::run()
     // Globals.
     for (const VarDecl& d : program_.globals) {
         if (isReservedName(d.name))
-            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a keyword");
+            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d) + " is a keyword");
         if (globals_.count(d.name))
-            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name);
+            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d));
         if (procIndex_.count(d.name))
-            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name + " is a SUB or FUNCTION");
+            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d) + " is a SUB or FUNCTION");
         Var v;
         v.name = d.name;
         v.type = resolveType(d.type, d.suffix, d.pos);
@@ -437,7 +437,7 @@ GeneratedProgram CodeGen::run()
     a_.bytes({0xDB, 0xE3});   // fninit: 64-bit precision, so QUAD and EXT keep all their digits
     for (const VarDecl& d : program_.globals)
         if (d.isArray && !d.bounds.empty())
-            genArrayDim(globals_[d.name], d.bounds, d.pos);
+            genArrayDim(globals_[d.name], d.bounds, d.pos, spelled(d));
     a_.call(mainProc.label);
     a_.pushEax();
     rt(Rt::exit, 4);

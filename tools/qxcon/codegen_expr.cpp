@@ -302,7 +302,7 @@ Type CodeGen::genAddress(const Designator& d, bool* wholeArray)
         if (isDialectKeyword(d.name, d.suffix) && !findProc(d.name))
             throw CompileError(ErrorCode::NotSupported, d.pos, d.name + d.suffix);
         if (program_.dimAll || !cur_ || d.hasParens || findProc(d.name) || isBuiltinName(d.name))
-            throw CompileError(ErrorCode::UndefinedName, d.pos, d.name);
+            throw CompileError(ErrorCode::UndefinedName, d.pos, spelled(d));
         VarDecl decl;
         decl.pos = d.pos;
         decl.name = d.name;
@@ -334,7 +334,7 @@ Type CodeGen::genAddress(const Designator& d, bool* wholeArray)
     if (v.isArray) {
         if (!d.hasParens || d.args.empty()) {
             if (!wholeArray)
-                throw CompileError(ErrorCode::BadArray, d.pos, "subscripts expected for " + d.name);
+                throw CompileError(ErrorCode::BadArray, d.pos, "subscripts expected for " + spelled(d));
             *wholeArray = true;
             emitBase();
             return t;
@@ -357,7 +357,7 @@ Type CodeGen::genAddress(const Designator& d, bool* wholeArray)
         rt(Rt::arr_addr, 24);
     } else {
         if (d.hasParens)
-            throw CompileError(ErrorCode::BadArray, d.pos, d.name + " is not an array");
+            throw CompileError(ErrorCode::BadArray, d.pos, spelled(d) + " is not an array");
         emitBase();
     }
     if (t.pointer) {
@@ -374,10 +374,10 @@ Type CodeGen::genAddress(const Designator& d, bool* wholeArray)
                 a_.bytes({0x59, 0x01, 0xC8});                // pop ecx; add eax, ecx
             }
         } else if (!d.members.empty()) {
-            throw CompileError(ErrorCode::TypeMismatch, d.pos, "use @" + d.name + " for what it points at");
+            throw CompileError(ErrorCode::TypeMismatch, d.pos, "use @" + spelled(d) + " for what it points at");
         }
     } else if (d.derefs) {
-        throw CompileError(ErrorCode::TypeMismatch, d.pos, d.name + " is not a pointer");
+        throw CompileError(ErrorCode::TypeMismatch, d.pos, spelled(d) + " is not a pointer");
     }
     for (const Designator::Member& m : d.members) {
         if (t.base != BaseType::Udt || t.pointer)
@@ -515,7 +515,7 @@ void CodeGen::storeDesignator(const Designator& d, ValueType v)
 ValueType CodeGen::genCall(const ProcInfo& pi, const std::vector<ExprP>& args, SourcePos pos)
 {
     if (args.size() != pi.params.size())
-        throw CompileError(ErrorCode::ArgumentCount, pos, pi.proc->name);
+        throw CompileError(ErrorCode::ArgumentCount, pos, spelled(*pi.proc));
     std::vector<std::int32_t> stringTemps;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const Var& p = pi.params[i];
@@ -627,7 +627,7 @@ ValueType CodeGen::genDesignatorValue(const Designator& d)
             return *b;
         if (const ProcInfo* pi = findProc(d.name)) {
             if (!pi->proc->isFunction)
-                throw CompileError(ErrorCode::TypeMismatch, d.pos, d.name + " is a SUB");
+                throw CompileError(ErrorCode::TypeMismatch, d.pos, spelled(d) + " is a SUB");
             if (!d.suffix.empty() && typeFromSuffix(d.suffix).base != pi->returnType.base)
                 throw CompileError(ErrorCode::TypeMismatch, d.pos, d.name + d.suffix);
             if (!d.members.empty() || d.derefs)

@@ -151,7 +151,8 @@ public:
     void genCallStmt(const Stmt& s);
     void genIncr(const Stmt& s, bool up);
     void genInput(const Stmt& s);
-    void genArrayDim(const Var& v, const std::vector<DimBound>& bounds, SourcePos pos);
+    // shownName: the array's name as the source spells it, for messages.
+    void genArrayDim(const Var& v, const std::vector<DimBound>& bounds, SourcePos pos, const std::string& shownName);
     void genCondJump(const Expr& cond, Asm::Label target, bool whenTrue);
     void genTestJump(ValueType v, Asm::Label target, bool whenTrue, SourcePos pos);
     std::string hiddenLocal(VC vc);

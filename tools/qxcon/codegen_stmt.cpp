@@ -187,28 +187,29 @@ void CodeGen::genDim(const Stmt& s)
         const bool resize = s.kind == StmtKind::Redim || (s.scope == Stmt::Scope::Dim && existing && existing->isArray && !d.bounds.empty());
         if (existing && resize) {
             if (!existing->isArray)
-                throw CompileError(ErrorCode::BadArray, d.pos, d.name + " is not an array");
+                throw CompileError(ErrorCode::BadArray, d.pos, spelled(d) + " is not an array");
             if (d.type.base != BaseType::None || !d.suffix.empty()) {
                 const Type t = resolveType(d.type, d.suffix, d.pos);
                 if (t.base != existing->type.base || t.length != existing->type.length || t.udt != existing->type.udt)
-                    throw CompileError(ErrorCode::TypeMismatch, d.pos, d.name);
+                    throw CompileError(ErrorCode::TypeMismatch, d.pos, spelled(d));
             }
-            genArrayDim(*existing, d.bounds, d.pos);
+            genArrayDim(*existing, d.bounds, d.pos, spelled(d));
             continue;
         }
         if (local != locals_.end())
-            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, d.name);
+            throw CompileError(ErrorCode::DuplicateDefinition, d.pos, spelled(d));
         if (s.kind == StmtKind::Redim && program_.dimAll)
-            throw CompileError(ErrorCode::UndefinedName, d.pos, d.name);
+            throw CompileError(ErrorCode::UndefinedName, d.pos, spelled(d));
         Var& v = declareLocal(d, Storage::Local);
         if (v.type.base == BaseType::Udt && v.type.pointer == false && v.isArray && sizeOf(v.type) == 0)
             throw CompileError(ErrorCode::BadArray, d.pos);
         if (v.isArray && !d.bounds.empty())
-            genArrayDim(v, d.bounds, d.pos);
+            genArrayDim(v, d.bounds, d.pos, spelled(d));
     }
 }
 
-void CodeGen::genArrayDim(const Var& v, const std::vector<DimBound>& bounds, SourcePos pos)
+void CodeGen::genArrayDim(const Var& v, const std::vector<DimBound>& bounds, SourcePos pos,
+                          const std::string& shownName)
 {
     Var* target = nullptr;
     if (auto l = locals_.find(v.name); l != locals_.end())
@@ -216,12 +217,12 @@ void CodeGen::genArrayDim(const Var& v, const std::vector<DimBound>& bounds, Sou
     else if (auto g = globals_.find(v.name); g != globals_.end())
         target = &g->second;
     if (!target)
-        throw CompileError(ErrorCode::UndefinedName, pos, v.name);
+        throw CompileError(ErrorCode::UndefinedName, pos, shownName);
     const int n = static_cast<int>(bounds.size());
     if (n < 1 || n > 3)
         throw CompileError(ErrorCode::BadArray, pos, "1 to 3 dimensions");
     if (target->dims && target->dims != n)
-        throw CompileError(ErrorCode::BadArray, pos, "wrong number of dimensions for " + v.name);
+        throw CompileError(ErrorCode::BadArray, pos, "wrong number of dimensions for " + shownName);
     target->dims = n;
     for (int d = 2; d >= 0; --d) {
         if (d < n) {
@@ -457,13 +458,23 @@ void CodeGen::genSelect(const Stmt& s)
 
 void CodeGen::genCallStmt(const Stmt& s)
 {
+    const std::string name = s.callName + s.callSuffix;
     const ProcInfo* pi = findProc(s.callName);
+    if (!pi && s.callName == "WAITKEY" && s.callSuffix == "$" && !findVar(s.callName)) {
+        // "Press any key" ending: the key is read and its string released at once.
+        if (!s.args.empty())
+            throw CompileError(ErrorCode::ArgumentCount, s.pos, name);
+        rt(Rt::waitkey, 0);
+        a_.pushEax();
+        rt(Rt::str_free, 4);
+        return;
+    }
     if (!pi) {
-        if (isDialectKeyword(s.callName, ""))
-            throw CompileError(ErrorCode::NotSupported, s.pos, s.callName);
+        if (isDialectKeyword(s.callName, s.callSuffix))
+            throw CompileError(ErrorCode::NotSupported, s.pos, name);
         if (findVar(s.callName))
             throw CompileError(ErrorCode::SyntaxError, s.pos, "\"=\" expected");
-        throw CompileError(ErrorCode::UndefinedProcedure, s.pos, s.callName);
+        throw CompileError(ErrorCode::UndefinedProcedure, s.pos, name);
     }
     ValueType r = genCall(*pi, s.args, s.pos);
     if (pi->proc->isFunction) {

@@ -426,6 +426,7 @@ private:
             next();
             StmtP s = make(StmtKind::Call);
             s->callName = expectName();
+            s->callSuffix = cur().suffix;
             next();
             if (eatOp("(")) {
                 if (!isOp(")"))
@@ -502,6 +503,7 @@ private:
             throw CompileError(ErrorCode::SyntaxError, cur().pos, "\"=\" expected");
         s->kind = StmtKind::Call;
         s->callName = d.name;
+        s->callSuffix = d.suffix;
         if (d.hasParens && atStatementEnd()) {
             s->args = std::move(d.args);
         } else if (!d.hasParens && !atStatementEnd() && !isWord("ELSE")) {

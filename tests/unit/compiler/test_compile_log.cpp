@@ -80,6 +80,47 @@ const ErrorCase errorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileErrors, ::testing::ValuesIn(errorCases));
 
+TEST(CompileLog, WaitkeyAloneIsAStatement)
+{
+    TempDir dir;
+    const auto r = compileSource(dir, "FUNCTION QxMain () AS LONG\n  PRINT \"Press any key\"\n  WAITKEY$\n"
+                                      "  IF 1 THEN WAITKEY$ ELSE WAITKEY$()\nEND FUNCTION\n");
+    EXPECT_TRUE(r.ok) << r.log;
+}
+
+// The message line names an identifier as the source spells it, type suffix included.
+struct MessageCase {
+    const char* body;
+    const char* message;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.message; }
+
+class CompileMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(CompileMessages, KeepTheSuffix)
+{
+    TempDir dir;
+    const auto r = compileSource(dir, std::string("FUNCTION QxMain () AS LONG\n") + GetParam().body + "END FUNCTION\n"
+                                      "SUB Two(a AS LONG, b AS LONG)\nEND SUB\nFUNCTION Half$(BYVAL s AS STRING)\nEND FUNCTION\n");
+    ASSERT_FALSE(r.ok);
+    const std::string second = r.log.substr(r.log.find("\r\n") + 2);
+    EXPECT_EQ(second, std::string(GetParam().message) + "\r\n");
+}
+
+const MessageCase messageCases[] = {
+    {"  Missing$ 1\n", "Undefined SUB or FUNCTION: MISSING$"},
+    {"  CALL Gone&(1)\n", "Undefined SUB or FUNCTION: GONE&"},
+    {"  WAITKEY$ 1\n", "Wrong number of arguments: WAITKEY$"},
+    {"  LEFT$ \"a\", 1\n", "Not supported by this compiler: LEFT$"},
+    {"  LOCAL t$\n  DIM t$\n", "Duplicate definition: T$"},
+    {"  PRINT n%(1)\n", "Variable not defined: N%"},
+    {"  x$ = \"a\"\n  PRINT x$(1)\n", "Array dimension error: X$ is not an array"},
+    {"  PRINT Half$(\"a\", \"b\")\n", "Wrong number of arguments: HALF$"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CompileMessages, ::testing::ValuesIn(messageCases));
+
 TEST(CompileLog, ErrorInAnIncludeFileNamesThatFile)
 {
     TempDir dir;

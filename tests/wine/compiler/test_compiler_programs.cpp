@@ -107,9 +107,9 @@ const ProgramCase programs[] = {
     {"input",
      "  LOCAL a AS LONG, b AS STRING, c AS DOUBLE, t AS STRING\n  INPUT \"Values\"; a, b, c\n"
      "  PRINT a + 1; \"[\"; b; \"]\"; c\n  LINE INPUT \"Line: \"; t\n  PRINT \"[\"; t; \"]\"\n"
-     "  PRINT WAITKEY$; WAITKEY$\n  LINE INPUT t\n  PRINT \"[\"; t; \"]\"\n",
-     "", "41, two words ,2.5\r\n  keeps, commas  \r\nZY",
-     "Values?  42[two words] 2.5\r\nLine: [  keeps, commas  ]\r\nZY\r\n[]\r\n"},
+     "  PRINT WAITKEY$; WAITKEY$\n  WAITKEY$\n  LINE INPUT t\n  PRINT \"[\"; t; \"]\"\n",
+     "", "41, two words ,2.5\r\n  keeps, commas  \r\nZYQrest",
+     "Values?  42[two words] 2.5\r\nLine: [  keeps, commas  ]\r\nZY\r\n[rest]\r\n"},
     {"errors_and_misc",
      "  PRINT ERR\n  ERROR 5\n  PRINT ERR\n  ERROR 300\n  PRINT ERR\n  PRINT 1 \\ 0; ERR\n  SLEEP 10\n"
      "  #DEBUG PRINT \"quiet\"\n  $DEBUG PRINT 5\n  REM a remark\n  PRINT \"long \" + _\n        \"line\"  ' comment\n"
