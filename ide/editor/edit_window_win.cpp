@@ -11,6 +11,7 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -231,7 +232,8 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
     EditorSettings& settings = e.settings();
     switch (msg) {
     case EDM_SETTABSIZE:
-        if (wParam >= 2 && wParam <= 8)
+        // The sizes the Options sheet offers; anything else leaves the size as it was.
+        if (wParam >= 1 && wParam <= 8)
             settings.tabSize = static_cast<int>(wParam);
         return 0;
     case EDM_GOTOLINE:
@@ -353,7 +355,7 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
         return TrueFlag;
     }
     case EDM_SETSOURCEMODE:
-        s.sourceMode = wParam != 0;
+        e.setSourceMode(wParam != 0);
         return 0;
     case EDM_GETSOURCEMODE:
         return flag(s.sourceMode);
@@ -422,6 +424,16 @@ LRESULT onMouse(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// WM_MOUSEWHEEL: the system's lines per notch, a page when it asks for pages.
+LRESULT onMouseWheel(EditWindow& w, WPARAM wParam)
+{
+    UINT lines = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    const int perNotch = lines == WHEEL_PAGESCROLL ? INT_MAX : static_cast<int>(std::min<UINT>(lines, INT_MAX));
+    w.editor().mouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), perNotch);
+    return 0;
+}
+
 LRESULT onCreate(HWND hwnd)
 {
     SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
@@ -482,6 +494,8 @@ LRESULT dispatch(EditWindow& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return onMouse(w, msg, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        return onMouseWheel(w, wParam);
     default:
         if (msg >= EDM_SETTABSIZE && msg <= EDM_GETSOURCEMODE)
             return onPrivateMessage(w, msg, wParam, lParam);

@@ -66,6 +66,14 @@ WordSpan wordAround(std::string_view line, int column, bool sourceMode)
 
 Editor::Editor(EditorHost& host, EditorSettings& settings) : host_(host), settings_(settings) {}
 
+void Editor::setSourceMode(bool on)
+{
+    if (s_.sourceMode == on)
+        return;
+    s_.sourceMode = on;
+    host_.repaintAll(false);
+}
+
 void Editor::updateScrollRanges()
 {
     host_.setScrollInfo(ScrollBar::Vertical, s_.store.lineCount, s_.visibleRows, s_.topLine);

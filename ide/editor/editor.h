@@ -142,6 +142,8 @@ public:
     // Client area or font changed: visible rows and columns and both scroll ranges.
     void resize(int clientWidth, int clientHeight);
     void setFontMetrics(int charWidth, int charHeight);
+    // Highlighting and keyword case follow the source mode, so a change repaints every row.
+    void setSourceMode(bool on);
     // The caret's size for the current mode: a 2-pixel bar, or a whole cell in overwrite mode.
     void createCaret();
 
@@ -243,6 +245,10 @@ public:
     void doubleClick();
     void rightButtonDown(int x, int y);
     void rightButtonUp(std::intptr_t pointParam);
+    // The mouse wheel: delta in wheel units (120 a notch, positive away from the user) and the
+    // lines one notch scrolls (0: none; more than a page: a page). Whole notches scroll, a part
+    // of one waits for the next turn the same way; true when the view moved.
+    bool mouseWheel(int delta, int linesPerNotch);
 
 private:
     // Selects from (startLine, startCol) to (endLine, endCol) with the caret at the end, and
@@ -312,6 +318,7 @@ private:
     UndoHistory undo_;
     int clientWidth_ = 0;  // pixels
     int clientHeight_ = 0; // pixels
+    int wheelDelta_ = 0;   // wheel units turned but not yet scrolled
 };
 
 // The word around `column` of `line`: its start and end columns (end excluded), scanning

@@ -1,5 +1,5 @@
 // The edit control's mouse: placing the caret, selecting by dragging (with automatic
-// scrolling outside the window), word selection and the context-menu click.
+// scrolling outside the window), word selection, the context-menu click and the wheel.
 #include "editor/editor.h"
 
 #include "editor/edit_keys.h"
@@ -179,6 +179,29 @@ void Editor::rightButtonUp(std::intptr_t pointParam)
     host_.showCaret();
     // The window puts its own handle in wParam.
     host_.notifyParent(EDN_CONTEXTMENU, 0, pointParam);
+}
+
+bool Editor::mouseWheel(int delta, int linesPerNotch)
+{
+    constexpr int Notch = 120;
+    if ((wheelDelta_ > 0 && delta < 0) || (wheelDelta_ < 0 && delta > 0))
+        wheelDelta_ = 0; // turning back starts afresh
+    wheelDelta_ += delta;
+    const int notches = wheelDelta_ / Notch;
+    wheelDelta_ -= notches * Notch;
+    if (notches == 0 || linesPerNotch <= 0)
+        return false;
+    const int page = std::max(s_.visibleRows - 1, 1);
+    const int lines = notches * std::min(linesPerNotch, page);
+    int newTop = s_.topLine;
+    if (lines > 0) {
+        newTop = std::max(s_.topLine - lines, 0);
+    } else if (s_.visibleRows < s_.store.lineCount) {
+        // Down as far as the scroll bar's line steps go: the last line one row above the bottom.
+        const int lastTop = s_.store.lineCount - s_.visibleRows + 1;
+        newTop = std::max(s_.topLine, std::min(s_.topLine - lines, lastTop));
+    }
+    return scrollToLine(newTop);
 }
 
 } // namespace qxedit

@@ -14,7 +14,7 @@ enum class KeywordCase : int {
 };
 
 struct EditorSettings {
-    int tabSize = 4;                                // columns per tab stop, 2 to 8
+    int tabSize = 4;                                // columns per tab stop, 1 to 8
     KeywordCase keywordCase = KeywordCase::Unchanged;
     bool highlight = true;                          // syntax highlighting on
     bool autoIndent = true;                         // indent new lines by their block

@@ -86,10 +86,12 @@ protected:
         return false;
     }
 
-    // Paints the control now and tells whether any pixel of the cell range has the colour.
-    bool hasColour(int row, int firstCol, int lastCol, COLORREF colour)
+    // Paints the control now (or reads what it last painted) and tells whether any pixel of
+    // the cell range has the colour.
+    bool hasColour(int row, int firstCol, int lastCol, COLORREF colour, bool paintFirst = true)
     {
-        RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        if (paintFirst)
+            RedrawWindow(edit_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         const EditState& s = reinterpret_cast<EditWindow*>(GetWindowLongPtrA(edit_, GWLP_USERDATA))->editor().state();
         HDC dc = GetDC(edit_);
         bool found = false;
@@ -137,16 +139,24 @@ TEST_F(EditWindowTest, LoadsAndCollectsTheTextAndReportsTheCaret)
     EXPECT_EQ(send(EDM_GETMODIFY), -1);
 }
 
-TEST_F(EditWindowTest, TabSizeTakesOnlyTwoToEight)
+TEST_F(EditWindowTest, TabSizeTakesOneToEight)
 {
-    for (WPARAM size : {1u, 9u}) {
+    for (WPARAM size : {0u, 9u}) {
         send(EDM_SETTABSIZE, size);
         load("\tx");
         EXPECT_EQ(text(), "    x\r\n") << size;
     }
-    send(EDM_SETTABSIZE, 8);
-    load("\tx");
-    EXPECT_EQ(text(), "        x\r\n");
+    for (WPARAM size : {1u, 8u}) {
+        send(EDM_SETTABSIZE, size);
+        load("\tx");
+        EXPECT_EQ(text(), std::string(size, ' ') + "x\r\n") << size;
+    }
+    // Tab size 1, as the Options sheet offers it: Tab puts one blank.
+    send(EDM_SETTABSIZE, 1);
+    load("");
+    send(WM_CHAR, '\t');
+    send(WM_CHAR, 'y');
+    EXPECT_EQ(text(), " y\r\n");
 }
 
 TEST_F(EditWindowTest, SelectionIsReportedAndAnEmptyRangeRemovesIt)
@@ -225,6 +235,39 @@ TEST_F(EditWindowTest, PaintsKeywordsCommentsAndAssemblerInTheirColours)
     send(EDM_SETSOURCEMODE, 0);
     editorSettings().highlight = true;
     EXPECT_FALSE(hasColour(1, 0, 9, RGB(0, 127, 0))) << "plain text is never coloured";
+}
+
+TEST_F(EditWindowTest, ASourceModeChangeShowsAtOnceOnEveryRow)
+{
+    editorSettings().keywordCase = KeywordCase::Upper;
+    send(EDM_SETSOURCEMODE, 0);
+    load("print 1\r\nx = 2\r\nprint 3\r\n");
+    EXPECT_FALSE(hasColour(0, 0, 4, RGB(0, 0, 192)));
+    EXPECT_FALSE(hasColour(2, 0, 4, RGB(0, 0, 192)));
+    send(EDM_SETSOURCEMODE, static_cast<WPARAM>(-1));
+    EXPECT_TRUE(hasColour(0, 0, 4, RGB(0, 0, 192), false)) << "the caret row";
+    EXPECT_TRUE(hasColour(2, 0, 4, RGB(0, 0, 192), false)) << "a row the caret never passed";
+    send(EDM_SETSOURCEMODE, 0);
+    EXPECT_FALSE(hasColour(2, 0, 4, RGB(0, 0, 192), false)) << "and back to plain text at once";
+}
+
+TEST_F(EditWindowTest, TheMouseWheelScrollsBySystemLinesPerNotch)
+{
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "line " + std::to_string(i) + "\r\n";
+    load(many);
+    UINT lines = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    ASSERT_GT(lines, 0u);
+    ASSERT_LT(lines, 10u);
+    const int perNotch = static_cast<int>(lines);
+    EXPECT_EQ(send(WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), MAKELPARAM(10, 10)), 0);
+    EXPECT_EQ(GetScrollPos(edit_, SB_VERT), 2 * perNotch);
+    send(WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA), MAKELPARAM(10, 10));
+    EXPECT_EQ(GetScrollPos(edit_, SB_VERT), perNotch) << "Ctrl changes nothing: plain scrolling";
+    send(WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA), MAKELPARAM(10, 10));
+    EXPECT_EQ(GetScrollPos(edit_, SB_VERT), 0);
 }
 
 TEST_F(EditWindowTest, SelectBlockPostsTheSelectionOfTheWholeBlock)

@@ -1,5 +1,6 @@
 // The options sheet on the running IDE: its pages show the stored settings, confirming writes
 // what they hold, cancelling writes nothing, and the editor font is only stored when it changed.
+#include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
 #include "settings/options_sheet_win.h"
@@ -348,6 +349,27 @@ TEST_F(OptionsSheetTest, TheOptionsCommandGivesTheFrameANewStoredFont)
     pump();
     EXPECT_NE(editorValue("Font"), "No Such Face");
     EXPECT_NE(shell().editorFont, before);
+}
+
+TEST_F(OptionsSheetTest, TabSizeOneFromTheSheetIsTheEditorsTabSize)
+{
+    qxsettings::putEditorString("TabSize", "4");
+    HWND document = NewFile();
+    pump();
+    ASSERT_NE(document, nullptr);
+    runSheet(true, [](HWND sheet) { choose(showPage(sheet, Editor), IDC_OPT_TABSIZE, "1"); });
+    EXPECT_EQ(editorValue("TabSize"), "1");
+    EXPECT_EQ(qxedit::editorSettings().tabSize, 1);
+    HWND edit = GetDlgItem(document, 300);
+    SendMessageA(edit, WM_CHAR, '\t', 0);
+    SendMessageA(edit, WM_CHAR, 'x', 0);
+    std::string text;
+    SendMessageA(edit, qxedit::EDM_GETTEXT, reinterpret_cast<WPARAM>(&text), 0);
+    EXPECT_EQ(text, " x\r\n") << "Tab goes to the next column";
+    SendMessageA(edit, qxedit::EDM_SETMODIFY, 0, 0);
+    SendMessageA(document, WM_CLOSE, 0, 0);
+    pump();
+    qxsettings::putEditorString("TabSize", "4");
 }
 
 } // namespace

@@ -237,6 +237,19 @@ TEST_F(EditorTest, RepaintAfterEditDrawsOneVisibleLineOrEverything)
     EXPECT_EQ(host.count("repaintAll"), 1);
 }
 
+TEST_F(EditorTest, ChangingTheSourceModeRepaintsEveryRow)
+{
+    editor.setSourceMode(false);
+    ASSERT_TRUE(host.last("repaintAll"));
+    EXPECT_FALSE(editor.state().sourceMode);
+    host.calls.clear();
+    editor.setSourceMode(false);
+    EXPECT_FALSE(host.last("repaintAll")) << "the same mode again draws nothing";
+    editor.setSourceMode(true);
+    EXPECT_TRUE(host.last("repaintAll"));
+    EXPECT_TRUE(editor.state().sourceMode);
+}
+
 TEST(WordAround, UsesTheDelimitersOfTheMode)
 {
     EXPECT_EQ(wordAround("a = x$(1)", 5, true).start, 4);

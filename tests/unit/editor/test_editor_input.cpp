@@ -790,6 +790,54 @@ TEST_F(EditorInputTest, HorizontalScrollBar)
     }
 }
 
+TEST_F(EditorInputTest, MouseWheelScrollsByWholeNotches)
+{
+    struct Case {
+        const char* what;
+        int lines, top, caretLine;
+        std::vector<int> deltas; // turned one after the other
+        int linesPerNotch;
+        int expectTop, expectCaretLine;
+    } const cases[] = {
+        {"a notch down", 100, 10, 15, {-120}, 3, 13, 15},
+        {"a notch up", 100, 10, 15, {120}, 3, 7, 15},
+        {"two notches at once", 100, 10, 15, {-240}, 3, 16, 16},
+        {"up stops at the first line", 100, 2, 5, {120}, 3, 0, 5},
+        {"down stops with the last line one row above the bottom", 100, 80, 90, {-360}, 3, 81, 90},
+        {"a short text does not move", 20, 0, 5, {-120}, 3, 0, 5},
+        {"halves add up to a notch", 100, 10, 15, {-60, -60}, 3, 13, 15},
+        {"a half and a half back cancel", 100, 10, 15, {-60, 60, -60}, 3, 10, 15},
+        {"the system's own setting", 100, 10, 15, {-120}, 1, 11, 15},
+        {"a page at most", 100, 10, 15, {-120}, 1000, 29, 29},
+        {"none when the system says none", 100, 10, 15, {-120}, 0, 10, 15},
+    };
+    for (const auto& c : cases) {
+        Editor fresh(host, settings);
+        fresh.setFontMetrics(8, 16);
+        fresh.resize(80 * 8, 20 * 16 + 5);
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += "abc def\r\n";
+        fresh.loadText(text);
+        EditState& s = fresh.state();
+        s.topLine = c.top;
+        s.caretRow = c.caretLine - c.top;
+        s.caretCol = 2;
+        host.calls.clear();
+        for (const int delta : c.deltas)
+            fresh.mouseWheel(delta, c.linesPerNotch);
+        EXPECT_EQ(s.topLine, c.expectTop) << c.what;
+        EXPECT_EQ(fresh.caretLine(), c.expectCaretLine) << c.what;
+        EXPECT_EQ(fresh.caretColumn(), 2) << c.what;
+        const auto* scroll = host.last("scroll");
+        EXPECT_EQ(scroll ? scroll->b : 0, (c.top - c.expectTop) * 16) << c.what << ": one move of the content";
+        EXPECT_LE(host.count("scroll"), 1) << c.what;
+        if (c.expectTop != c.top) {
+            EXPECT_EQ(host.last("vpos")->a, c.expectTop) << c.what;
+        }
+    }
+}
+
 // ----------------------------------------------------------------------------------------------
 // Mouse
 
