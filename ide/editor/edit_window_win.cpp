@@ -2,6 +2,7 @@
 // calls of the portable editor, and the window-system side of the editor host.
 #include "editor/edit_window_win.h"
 
+#include "common/help_file_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
@@ -118,6 +119,8 @@ void onHelp(EditWindow& w)
     const HelpRequest request = w.editor().contextHelp();
     HWND owner = GetAncestor(w.hwnd(), GA_ROOT);
     const std::string file = request.file == HelpRequest::File::Product ? productHelpFile() : w.editor().settings().win32HelpFile;
+    if (request.file == HelpRequest::File::Product && !qxcommon::helpFileAvailable(owner, file))
+        return;
     if (request.finder) {
         WinHelpA(owner, file.c_str(), HELP_FINDER, 0);
         return;

@@ -2,6 +2,7 @@
 // modeless dialog, and the helpers both dialogs use.
 #include "search/search_commands_win.h"
 
+#include "common/help_file_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
@@ -164,6 +165,8 @@ void showHelpKeyword(HWND owner, const char* keyword)
     const auto slash = file.find_last_of("\\:");
     file.erase(slash == std::string::npos ? 0 : slash + 1);
     file += "QXCON.HLP";
+    if (!qxcommon::helpFileAvailable(owner, file))
+        return;
     WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
     WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
 }

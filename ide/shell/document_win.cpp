@@ -162,7 +162,10 @@ LRESULT onClose(HWND hwnd)
         s.PrimaryModule = nullptr;
     SendMessageA(s.procList, CB_RESETCONTENT, 0, 0);
     DefMDIChildProcA(hwnd, WM_CLOSE, 0, 0);
-    if (!activeDocument()) {
+    if (HWND edit = activeEditControl()) {
+        // The document left active may have kept the focus, so nothing else refills the list.
+        SendMessageA(edit, EDM_PROCLIST, 0, 0);
+    } else {
         setStatusText(1, "");
         SetFocus(s.frame);
     }

@@ -39,9 +39,10 @@ void copyTo(char* buffer, const std::string& text)
     buffer[length] = '\0';
 }
 
-// The open or save dialog; the chosen full name, or empty when it was cancelled.
+// The open or save dialog; the chosen full name, or empty when it was cancelled. A title of
+// nullptr leaves the system's; *filterIndex receives the filter chosen (from 1).
 std::string fileDialog(bool save, const std::string& initialDir, const std::string& initialName, const char* defaultExt,
-                       DWORD flags)
+                       DWORD flags, const char* dialogTitle = nullptr, DWORD* filterIndex = nullptr)
 {
     const std::string filter = dialogFilter(shell().fileFilter);
     char file[DialogBufferSize] = {};
@@ -61,7 +62,10 @@ std::string fileDialog(bool save, const std::string& initialDir, const std::stri
     ofn.lpstrInitialDir = dir;
     ofn.Flags = flags;
     ofn.lpstrDefExt = defaultExt;
+    ofn.lpstrTitle = dialogTitle;
     const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    if (filterIndex)
+        *filterIndex = ofn.nFilterIndex;
     return chosen ? std::string(file) : std::string();
 }
 
@@ -115,13 +119,19 @@ void removeRecentMenuItems()
         DeleteMenu(menu, RecentSeparatorPosition, MF_BYPOSITION);
 }
 
-// The save dialog until a name is final; empty when cancelled.
-std::string chooseSaveName(const std::string& dir, const std::string& fileName)
+// The save dialog until a name is final; empty when cancelled. Its title names the document
+// (`documentName`), so a dialog raised by a compile's save says which window it is for.
+std::string chooseSaveName(const std::string& dir, const std::string& fileName, const std::string& documentName,
+                           bool sourceMode)
 {
+    const std::string title = "Save " + documentName + " As";
     for (;;) {
-        std::string chosen = fileDialog(true, dir, fileName, nullptr, OFN_LONGNAMES | OFN_HIDEREADONLY);
+        DWORD filterIndex = 1;
+        std::string chosen = fileDialog(true, dir, fileName, nullptr, OFN_LONGNAMES | OFN_HIDEREADONLY, title.c_str(),
+                                        &filterIndex);
         if (chosen.empty())
             return {};
+        chosen = sourceSaveName(chosen, sourceMode, filterShowsAllFiles(shell().fileFilter, static_cast<int>(filterIndex)));
         if (!FileExists(chosen))
             return chosen;
         chosen = CanonicalName(chosen);
@@ -207,7 +217,13 @@ void onRecentFile(int id)
         return;
     }
     if (!FileExists(name)) {
-        messageBox("Source file not found!", "File Error!", MB_ICONEXCLAMATION);
+        // The entry goes, so a file deleted or moved elsewhere does not trip the user again.
+        messageBox("Source file not found!\r\n" + name, "File Error!", MB_ICONEXCLAMATION);
+        removeRecentMenuItems();
+        recentFiles.remove(name);
+        insertRecentMenuItems();
+        qxsettings::putEditorString("IDERecentFiles", recentFiles.serialise());
+        DrawMenuBar(shell().frame);
         return;
     }
     OpenDocumentWindow(name, 0, true);
@@ -260,7 +276,7 @@ bool SaveDocument(HWND document, bool saveAs)
         ask = true;
     }
     for (;;) {
-        target = ask ? chooseSaveName(dir, fileName) : oldName;
+        target = ask ? chooseSaveName(dir, fileName, NamePart(oldName), sourceMode) : oldName;
         if (target.empty())
             return false;
         if (target.find('\\') == std::string::npos)

@@ -1,6 +1,8 @@
 // Texts the frame shows that follow rules of their own.
 #include "shell/frame_texts.h"
 
+#include "shell/file_names.h"
+
 namespace qxshell {
 
 namespace {
@@ -46,6 +48,28 @@ std::string dialogFilter(std::string_view filter)
             c = '\0';
     result.push_back('\0');
     return result;
+}
+
+bool filterShowsAllFiles(std::string_view filter, int index)
+{
+    // Descriptions and patterns alternate: entry i's pattern is piece 2i - 1 (from 0).
+    for (int piece = 0; piece < 2 * index && index > 0; ++piece) {
+        const auto bar = filter.find('|');
+        const std::string_view text = filter.substr(0, bar);
+        if (piece == 2 * index - 1)
+            return text == "*.*";
+        if (bar == std::string_view::npos)
+            return false;
+        filter.remove_prefix(bar + 1);
+    }
+    return false;
+}
+
+std::string sourceSaveName(const std::string& chosen, bool sourceMode, bool allFilesShown)
+{
+    if (!sourceMode || allFilesShown || chosen.empty() || !ExtensionPart(chosen).empty())
+        return chosen;
+    return chosen + ".bas";
 }
 
 } // namespace qxshell

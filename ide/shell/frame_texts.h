@@ -22,5 +22,11 @@ std::string fileFilter();
 // The same with every '|' turned into a NUL and one NUL after the last pattern; the string's own
 // terminator makes the second NUL the file dialogs look for.
 std::string dialogFilter(std::string_view filter);
+// Whether entry `index` (counted from 1) of a '|'-separated filter shows every file ("*.*").
+bool filterShowsAllFiles(std::string_view filter, int index);
+// What a save dialog's answer is saved as: a program source document gets ".bas" on a name
+// typed without any extension, unless every file was shown (the "All files" filter). A name
+// ending in "." has one and stays as typed.
+std::string sourceSaveName(const std::string& chosen, bool sourceMode, bool allFilesShown);
 
 } // namespace qxshell

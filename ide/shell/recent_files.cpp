@@ -40,6 +40,19 @@ void RecentFiles::add(std::string_view name)
         ++count_;
 }
 
+bool RecentFiles::remove(std::string_view name)
+{
+    for (int i = 0; i < count_; ++i) {
+        if (!sameNameNoCase(entries_[static_cast<std::size_t>(i)], name))
+            continue;
+        for (int k = i; k + 1 < count_; ++k)
+            entries_[static_cast<std::size_t>(k)] = std::move(entries_[static_cast<std::size_t>(k + 1)]);
+        entries_[static_cast<std::size_t>(--count_)].clear();
+        return true;
+    }
+    return false;
+}
+
 std::string RecentFiles::serialise() const
 {
     std::string text;

@@ -35,6 +35,9 @@ public:
     // ignored.
     void add(std::string_view name);
 
+    // Takes `name` (compared without regard to case) out of the list; false when it was not in it.
+    bool remove(std::string_view name);
+
     // The stored form: the entries from the oldest to the newest, each followed by a TAB.
     std::string serialise() const;
 

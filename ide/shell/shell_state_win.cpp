@@ -1,6 +1,7 @@
 // The shell's process-wide state and the small services other windows use.
 #include "shell/shell_state_win.h"
 
+#include "common/help_file_win.h"
 #include "shell/document_win.h"
 
 #include <commctrl.h>
@@ -25,11 +26,18 @@ std::string helpFile()
     return dir + "\\QXCON.HLP";
 }
 
-void showHelpContents() { WinHelpA(shell().frame, helpFile().c_str(), HELP_FINDER, 0); }
+void showHelpContents()
+{
+    const std::string file = helpFile();
+    if (qxcommon::helpFileAvailable(shell().frame, file))
+        WinHelpA(shell().frame, file.c_str(), HELP_FINDER, 0);
+}
 
 void showHelpKeyword(HWND owner, const char* keyword)
 {
     const std::string file = helpFile();
+    if (!qxcommon::helpFileAvailable(owner ? owner : shell().frame, file))
+        return;
     WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
     WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
 }

@@ -405,9 +405,79 @@ TEST_F(ShellWindowTest, RecentFilesKeepTheLastFourNewestFirst)
     DeleteFileA(file("r2.bas").c_str());
     const int before = documentCount();
     command(IDM_FILE_RECENT_FIRST);
-    EXPECT_EQ(answers_.last()->text, "Source file not found!");
+    EXPECT_EQ(answers_.last()->text, "Source file not found!\r\n" + file("r2.bas"));
     EXPECT_EQ(answers_.last()->caption, "File Error!");
     EXPECT_EQ(documentCount(), before);
+    // The missing file leaves the list, the menu and the registry.
+    EXPECT_EQ(menuText(IDM_FILE_RECENT_FIRST), "&3 " + file("r3.bas"));
+    EXPECT_EQ(menuText(IDM_FILE_RECENT_FIRST + 2), "&1 " + file("r5.bas"));
+    EXPECT_EQ(menuText(IDM_FILE_RECENT_FIRST + 3), "<none>");
+    EXPECT_EQ(qxsettings::editorString("IDERecentFiles"),
+              file("r3.bas") + "\t" + file("r4.bas") + "\t" + file("r5.bas") + "\t");
+}
+
+TEST_F(ShellWindowTest, ANewDocumentSavedWithoutAnExtensionBecomesBasicSource)
+{
+    HWND document = NewFile();
+    pump();
+    ASSERT_NE(document, nullptr);
+    const std::string untitled = NamePart(titleOf(document));
+    type(document, "print 1\r");
+    answers_.chooseFile(file("hello"));
+    command(IDM_FILE_SAVE);
+    ASSERT_FALSE(answers_.seen.empty());
+    EXPECT_TRUE(answers_.seen[0].fileDialog);
+    EXPECT_EQ(answers_.seen[0].caption, "Save " + untitled + " As") << "the dialog says which window it is for";
+    EXPECT_EQ(readFile(file("hello.bas")), "PRINT 1\r\n");
+    EXPECT_EQ(GetFileAttributesA(file("hello").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(titleOf(document), file("hello.bas"));
+    EXPECT_NE(SendMessageA(editOf(document), EDM_GETSOURCEMODE, 0, 0), 0);
+
+    // Save As of a named document names it in the title as well.
+    answers_.clear();
+    answers_.chooseFile("");
+    command(IDM_FILE_SAVEAS);
+    ASSERT_FALSE(answers_.seen.empty());
+    EXPECT_EQ(answers_.seen[0].caption, "Save hello.bas As");
+}
+
+TEST_F(ShellWindowTest, HelpWithoutTheHelpFileSaysWhereItWasLookedFor)
+{
+    const std::string helpPath = shell().programDir + "QXCON.HLP";
+    ASSERT_EQ(GetFileAttributesA(helpPath.c_str()), INVALID_FILE_ATTRIBUTES) << "the test needs no help file";
+    command(IDM_HELP_CONTENTS);
+    ASSERT_NE(answers_.last(), nullptr);
+    EXPECT_EQ(answers_.last()->caption, "Help");
+    EXPECT_NE(answers_.last()->text.find("QXCON.HLP"), std::string::npos) << answers_.last()->text;
+    std::string folder = shell().programDir;
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    EXPECT_NE(answers_.last()->text.find(folder), std::string::npos) << answers_.last()->text;
+
+    // F1 in an editor on no word opens the same file's contents.
+    answers_.clear();
+    HWND document = NewFile();
+    pump();
+    SendMessageA(editOf(document), WM_HELP, 0, 0);
+    pump();
+    ASSERT_EQ(answers_.seen.size(), 1u);
+    EXPECT_EQ(answers_.seen[0].caption, "Help");
+}
+
+TEST_F(ShellWindowTest, TheProcedureListRefillsWhenAnotherDocumentCloses)
+{
+    writeFile(file("a.bas"), "SUB Alpha\r\nEND SUB\r\n");
+    writeFile(file("b.bas"), "SUB Beta\r\nEND SUB\r\n");
+    HWND a = open(file("a.bas"));
+    HWND b = open(file("b.bas"));
+    SendMessageA(shell().mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+    pump();
+    ASSERT_EQ(activeDocument(), a);
+    SendMessageA(b, WM_CLOSE, 0, 0);
+    pump();
+    ASSERT_EQ(activeDocument(), a);
+    EXPECT_EQ(SendMessageA(shell().procList, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_NE(SendMessageA(shell().procList, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Alpha")), CB_ERR);
 }
 
 TEST_F(ShellWindowTest, CommandLineFileGetsBasWhenItsNameAloneIsMissing)

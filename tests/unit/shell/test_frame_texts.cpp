@@ -31,3 +31,33 @@ TEST(FrameTexts, NamesAndFilters)
     EXPECT_EQ(filter.substr(0, 32), std::string("Source files (*.bas,*.bi,*.inc)\0", 32));
     EXPECT_EQ(filter.substr(filter.size() - 5), std::string("\0*.*\0", 5)); // c_str() adds the second NUL
 }
+
+TEST(FrameTexts, OnlyTheAllFilesEntryShowsEveryFile)
+{
+    const std::string filter = fileFilter();
+    EXPECT_FALSE(filterShowsAllFiles(filter, 1));
+    EXPECT_FALSE(filterShowsAllFiles(filter, 3));
+    EXPECT_TRUE(filterShowsAllFiles(filter, 4));
+    EXPECT_FALSE(filterShowsAllFiles(filter, 0));
+    EXPECT_FALSE(filterShowsAllFiles(filter, 5));
+    EXPECT_FALSE(filterShowsAllFiles("All|*.*|", 2));
+}
+
+TEST(FrameTexts, ASourceDocumentSavedWithoutAnExtensionBecomesBasic)
+{
+    struct Case {
+        const char* chosen;
+        bool sourceMode, allFiles;
+        const char* saved;
+    } const cases[] = {
+        {"C:\\work\\hello", true, false, "C:\\work\\hello.bas"},
+        {"C:\\work.d\\hello", true, false, "C:\\work.d\\hello.bas"},
+        {"C:\\work\\hello.txt", true, false, "C:\\work\\hello.txt"},
+        {"C:\\work\\hello.", true, false, "C:\\work\\hello."},
+        {"C:\\work\\hello", true, true, "C:\\work\\hello"},
+        {"C:\\work\\notes", false, false, "C:\\work\\notes"},
+        {"", true, false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceSaveName(c.chosen, c.sourceMode, c.allFiles), c.saved) << c.chosen;
+}

@@ -60,6 +60,22 @@ TEST(RecentFiles, AddMovesToTopAndDropsTheOldest)
     EXPECT_EQ(entries(partial), (Names{"X", "y"}));
 }
 
+TEST(RecentFiles, RemoveTakesOneEntryOutInAnyCase)
+{
+    RecentFiles recent;
+    recent.load("D:\\a.bas\tD:\\b.bas\tD:\\c.bas\t");
+    EXPECT_TRUE(recent.remove("d:\\B.BAS"));
+    EXPECT_EQ(entries(recent), (Names{"D:\\c.bas", "D:\\a.bas"}));
+    EXPECT_EQ(recent.serialise(), "D:\\a.bas\tD:\\c.bas\t");
+    EXPECT_FALSE(recent.remove("D:\\b.bas"));
+    EXPECT_TRUE(recent.remove("D:\\a.bas"));
+    EXPECT_TRUE(recent.remove("D:\\c.bas"));
+    EXPECT_EQ(recent.count(), 0);
+    EXPECT_EQ(recent.serialise(), "");
+    recent.add("D:\\d.bas");
+    EXPECT_EQ(entries(recent), Names{"D:\\d.bas"});
+}
+
 TEST(RecentFiles, StoredTextRoundTrips)
 {
     RecentFiles recent;
