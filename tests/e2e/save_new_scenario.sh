@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A first program in QXIDE.EXE on the test display, driven with xdotool: a new document, a few
 # lines typed, Ctrl+S and the name "hello" without an extension. The file on disk is hello.bas
-# with its keywords in upper case, and the window shows the keywords highlighted.
+# with its keywords in upper case, and the window shows the keywords highlighted. Saved again as
+# a text file the highlighting goes, and saved as BASIC once more it is back on every row at once.
 # Usage: save_new_scenario.sh QXIDE.EXE WINE_RUN WINEPREFIX
 # With QX_SCREENSHOT set, the screenshot taken after the save is kept under that name.
 set -u
@@ -45,6 +46,23 @@ attempt() {
     pixels=$(keywordPixels "$work/shot.png")
     [ "${pixels:-0}" -gt 50 ] || fail "no highlighted keywords on screen ($pixels pixels)" || return 1
     rm -f "$work/shot.png"
+
+    # saveAs NAME DOCUMENT: File > Save File As..., the dialog titled with the document's name.
+    saveAs() {
+        press alt+f a
+        waitFor 10 windowUp "Save $2 As" || fail "no save dialog titled Save $2 As" || return 1
+        typeText "Z:${work//\//\\}\\$1"
+        press Return
+        waitFor 10 test -e "$work/$1" || fail "$1 was not written" || return 1
+        sleep 1
+    }
+    saveAs notes.txt hello.bas || return 1
+    import -window root "$work/plain.png"
+    [ "$(keywordPixels "$work/plain.png")" -eq 0 ] || fail "a text file shows highlighted keywords" || return 1
+    saveAs again.bas notes.txt || return 1
+    import -window root "$work/again.png"
+    [ "$(keywordPixels "$work/again.png")" -gt 50 ] || fail "the keywords are not highlighted at once" || return 1
+    rm -f "$work/plain.png" "$work/again.png"
 
     press alt+F4
     waitFor 30 ideEnded || fail "the IDE did not end" || return 1
