@@ -4,11 +4,11 @@
 // start), the line-stop decision that lets a deeper frame run on during Step Over, and a
 // full watch list refreshed at a stop in programs with few and with many globals.
 #include "debug_target_bytes.h"
-#include "evaluator.h"
-#include "line_stop.h"
+#include "debugger/evaluator.h"
+#include "debugger/line_stop.h"
+#include "debugger/symbol_file.h"
+#include "debugger/watch_list.h"
 #include "qxd_writer.h"
-#include "symbol_file.h"
-#include "watch_list.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 #include "build/compile_log.h"
 #include "build/resource_chain.h"
 #include "build/resource_chain_win.h"
+#include "common/win32_helpers_win.h"
 #include "debugger/debugger_entry_win.h"
 #include "editor/edit_protocol.h"
 #include "settings/settings_store_win.h"
@@ -98,6 +99,21 @@ void ShowCompileError(const std::string& log, const std::string& includePath)
     qxshell::OpenFileAt(place.file, includePath, place.line, place.column);
 }
 
+DWORD RunToolWaiting(const std::string& commandLine)
+{
+    HWND frame = qxshell::frameWindow();
+    DWORD code = 0;
+    {
+        qxcommon::WaitCursor waiting;
+        EnableWindow(frame, FALSE);
+        code = RunProgram(commandLine, true);
+    }
+    EnableWindow(frame, TRUE);
+    SetFocus(frame);
+    SetForegroundWindow(frame);
+    return code;
+}
+
 bool CompileSource(const std::string& source, bool debug)
 {
     Target().clear();
@@ -115,14 +131,7 @@ bool CompileSource(const std::string& source, bool debug)
     const std::string includePath = qxsettings::includePath();
     const std::string commandLine = compilerCommandLine(compiler, source, includePath, debug);
 
-    HWND frame = qxshell::frameWindow();
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    EnableWindow(frame, FALSE);
-    const DWORD code = RunProgram(commandLine, true);
-    SetCursor(previous);
-    EnableWindow(frame, TRUE);
-    SetFocus(frame);
-    SetForegroundWindow(frame);
+    const DWORD code = RunToolWaiting(commandLine);
     if (code != 0) {
         compileError("Can't compile BASIC file " + source + "\r\n" + SystemErrorText(code));
         return false;

@@ -24,6 +24,10 @@ void ShowCompileError(const std::string& log, const std::string& includePath);
 // Starts a program from a command line, waiting for it when asked; 0 or the system's error code.
 DWORD RunProgram(const std::string& commandLine, bool wait);
 
+// Runs a tool and waits for it with the frame disabled and the wait cursor up, then gives the
+// frame the focus back; 0 or the system's error code.
+DWORD RunToolWaiting(const std::string& commandLine);
+
 // The system's text for an error code, or "Unknown error, code = &H" and 8 hex digits.
 std::string SystemErrorText(DWORD code);
 

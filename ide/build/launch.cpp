@@ -1,6 +1,8 @@
 // Starting the program a build produced.
 #include "build/launch.h"
 
+#include "common/text.h"
+
 namespace qxbuild {
 
 std::string launchCommandLine(std::string_view target, std::string_view arguments)
@@ -12,16 +14,7 @@ bool isExecutableName(std::string_view target)
 {
     if (target.size() < 4)
         return false;
-    const std::string_view ext = target.substr(target.size() - 4);
-    constexpr std::string_view Exe = ".EXE";
-    for (std::size_t i = 0; i < 4; ++i) {
-        char c = ext[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != Exe[i])
-            return false;
-    }
-    return true;
+    return qxcommon::equalsNoCase(target.substr(target.size() - 4), ".EXE");
 }
 
 } // namespace qxbuild

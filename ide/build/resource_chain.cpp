@@ -1,6 +1,8 @@
 // The resource build's rules that need no window: steps, wrap, command lines and the log.
 #include "build/resource_chain.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 
 namespace qxbuild {
@@ -10,8 +12,6 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool endsLine(char c) { return c == '\r' || c == '\n'; }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The extension of the name's last part, from its last dot on; empty without one.
 std::string_view extensionOf(std::string_view name)
 {
@@ -19,16 +19,6 @@ std::string_view extensionOf(std::string_view name)
     const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const std::size_t dot = last.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : last.substr(dot);
-}
-
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
 }
 
 // The first "(<digits>)" in [from, end): the position of ")", or npos.
@@ -65,11 +55,11 @@ std::size_t lastErrorMark(std::string_view s, std::size_t from, std::size_t end)
 ResourceSteps resourceStepsFor(std::string_view fileName)
 {
     const std::string_view ext = extensionOf(fileName);
-    if (sameNoCase(ext, ".DLG"))
+    if (qxcommon::equalsNoCase(ext, ".DLG"))
         return {true, true, true};
-    if (sameNoCase(ext, ".RC"))
+    if (qxcommon::equalsNoCase(ext, ".RC"))
         return {false, true, true};
-    if (sameNoCase(ext, ".RES"))
+    if (qxcommon::equalsNoCase(ext, ".RES"))
         return {false, false, true};
     return {};
 }

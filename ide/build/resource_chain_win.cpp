@@ -4,6 +4,7 @@
 
 #include "build/compiler_win.h"
 #include "build/resource_chain.h"
+#include "common/win32_helpers_win.h"
 #include "settings/settings_store_win.h"
 #include "shell/file_io_win.h"
 #include "shell/file_names.h"
@@ -21,21 +22,6 @@ constexpr char CompileErrorCaption[] = "Compile Error!";
 constexpr char ResourceCompilerCaption[] = "Resource Compiler";
 
 void compileError(const std::string& text) { qxshell::messageBox(text, CompileErrorCaption, MB_ICONEXCLAMATION); }
-
-// Runs a tool and waits for it with the frame disabled and the wait cursor up; 0 or the
-// system's error code.
-DWORD runTool(const std::string& commandLine)
-{
-    HWND frame = qxshell::frameWindow();
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    EnableWindow(frame, FALSE);
-    const DWORD code = RunProgram(commandLine, true);
-    SetCursor(previous);
-    EnableWindow(frame, TRUE);
-    SetFocus(frame);
-    SetForegroundWindow(frame);
-    return code;
-}
 
 // The command interpreter from the environment; empty when "comspec" is not set.
 std::string commandInterpreter()
@@ -69,10 +55,10 @@ bool writeNewFile(const std::string& name, const std::string& bytes)
 
 bool WrapDialogScript(const std::string& dialogScript, std::string& resourceScript)
 {
-    HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    qxcommon::WaitCursor waiting;
     std::string script;
     if (qxshell::readWholeFile(dialogScript, script) != 0) {
-        SetCursor(previousCursor);
+        waiting.restore();
         compileError("Unable to read " + dialogScript);
         return false;
     }
@@ -86,7 +72,7 @@ bool WrapDialogScript(const std::string& dialogScript, std::string& resourceScri
     resourceScript = qxshell::ChangeExtension(dialogScript, "rc");
     DeleteFileA(resourceScript.c_str());
     const bool written = writeNewFile(resourceScript, wrapDialogScript(script));
-    SetCursor(previousCursor);
+    waiting.restore();
     if (!written) {
         compileError("Unable to create " + resourceScript);
         return false;
@@ -129,7 +115,7 @@ bool CompileResourceScript(const std::string& resourceScript, std::string& resou
     }
     DeleteFileA(resourceFile.c_str());
     const DWORD code =
-        runTool(resourceCompilerCommandLine(comspec, compiler, includePath, scriptName, logName));
+        RunToolWaiting(resourceCompilerCommandLine(comspec, compiler, includePath, scriptName, logName));
     if (code != 0) {
         compileError("Can't compile resource file " + resourceScript + "\r\n" + SystemErrorText(code));
         return false;
@@ -172,7 +158,7 @@ bool ConvertResourceFile(const std::string& resourceFile, std::string& converted
     }
     convertedFile = qxshell::ChangeExtension(resourceFile, "qxr");
     DeleteFileA(convertedFile.c_str());
-    const DWORD code = runTool(converterCommandLine(converter, resourceFile));
+    const DWORD code = RunToolWaiting(converterCommandLine(converter, resourceFile));
     if (code != 0) {
         compileError("Can't convert resource file " + resourceFile + "\r\n" + SystemErrorText(code));
         return false;

@@ -1,6 +1,6 @@
 // Reading and writing the debugged program's memory with ReadProcessMemory and
 // WriteProcessMemory.
-#include "debug_target_win.h"
+#include "debugger/debug_target_win.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "debug_target.h"
+#include "debugger/debug_target.h"
 
 namespace qxdebug {
 

@@ -1,5 +1,5 @@
 // Decimal text of the debugger's values and the reading of typed values.
-#include "eval_number.h"
+#include "debugger/eval_number.h"
 
 #include <charconv>
 #include <cmath>

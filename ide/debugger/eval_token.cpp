@@ -1,5 +1,7 @@
 // The token reader of variable references.
-#include "eval_token.h"
+#include "debugger/eval_token.h"
+
+#include "common/text.h"
 
 namespace qxdebug {
 namespace {
@@ -56,10 +58,7 @@ Token readToken(std::string_view text, std::size_t& pos)
             ++pos;
         }
         while (pos < text.size() && (isLetter(text[pos]) || isDigit(text[pos]) || text[pos] == '_')) {
-            char c = text[pos++];
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-            token.text += c;
+            token.text += qxcommon::upperAscii(text[pos++]);
         }
         for (const Suffix& suffix : suffixes) {
             if (text.substr(pos, suffix.text.size()) == suffix.text) {

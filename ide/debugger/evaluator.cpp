@@ -1,11 +1,11 @@
 // Finding variables by the names the user types, showing their values, and changing them.
-#include "evaluator.h"
+#include "debugger/evaluator.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "eval_number.h"
+#include "debugger/eval_number.h"
 
 namespace qxdebug {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "debug_target.h"
-#include "eval_token.h"
-#include "symbol_file.h"
+#include "debugger/debug_target.h"
+#include "debugger/eval_token.h"
+#include "debugger/symbol_file.h"
 
 namespace qxdebug {
 

@@ -1,5 +1,5 @@
 // The line-stop decision and the stepping commands' answers.
-#include "line_stop.h"
+#include "debugger/line_stop.h"
 
 namespace qxdebug {
 

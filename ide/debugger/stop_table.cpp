@@ -1,5 +1,5 @@
 // The stop table and the stop value of a code pane line.
-#include "stop_table.h"
+#include "debugger/stop_table.h"
 
 namespace qxdebug {
 

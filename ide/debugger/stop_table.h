@@ -4,7 +4,7 @@
 // each value is an atomic word.
 #pragma once
 
-#include "symbol_file.h"
+#include "debugger/symbol_file.h"
 
 #include <array>
 #include <atomic>

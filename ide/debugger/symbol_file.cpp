@@ -1,6 +1,6 @@
 // The symbol file in memory: loading with the magic and version checks, record references
 // through slot words, bounded list walks, the line-size stream, and the lookups.
-#include "symbol_file.h"
+#include "debugger/symbol_file.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,30 +1,12 @@
 // The watch list and the Evaluate dialog's value.
-#include "watch_list.h"
+#include "debugger/watch_list.h"
+
+#include "common/text.h"
+#include "debugger/evaluator.h"
 
 #include <algorithm>
 
-#include "evaluator.h"
-
 namespace qxdebug {
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
-
-} // namespace
 
 std::size_t WatchList::count() const
 {
@@ -46,12 +28,12 @@ std::vector<WatchList::Entry> WatchList::entries() const
 
 bool WatchList::add(std::string_view text)
 {
-    const std::string_view name = trimmed(text);
+    const std::string_view name = qxcommon::trim(text);
     std::lock_guard hold(lock_);
     if (name.empty() || entries_.size() >= MaxWatches)
         return false;
     for (const Entry& entry : entries_)
-        if (sameName(entry.name, name))
+        if (qxcommon::equalsNoCase(entry.name, name))
             return false;
     entries_.push_back({std::string(name), {}});
     return true;
@@ -59,10 +41,10 @@ bool WatchList::add(std::string_view text)
 
 bool WatchList::remove(std::string_view text)
 {
-    const std::string_view name = trimmed(text);
+    const std::string_view name = qxcommon::trim(text);
     std::lock_guard hold(lock_);
     const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const Entry& entry) { return sameName(entry.name, name); });
+                                    [&](const Entry& entry) { return qxcommon::equalsNoCase(entry.name, name); });
     if (name.empty() || found == entries_.end())
         return false;
     entries_.erase(found);
@@ -95,7 +77,7 @@ void WatchList::refresh(Evaluator& evaluator)
 std::string dialogValue(Evaluator& evaluator, std::string_view name)
 {
     name = name.substr(0, std::min(name.size(), MaxDialogText));
-    std::string value = sameName(name, "ERR") ? std::to_string(evaluator.errorCode()) : evaluator.evaluate(name);
+    std::string value = qxcommon::equalsNoCase(name, "ERR") ? std::to_string(evaluator.errorCode()) : evaluator.evaluate(name);
     if (!value.empty() && value.front() == '"')
         value = value.size() == 1 ? std::string() : value.substr(1, value.size() - 2);
     if (value.size() > MaxDialogText)

@@ -5,17 +5,6 @@
 
 namespace qxedit::lexer {
 
-bool equalsUpper(std::string_view word, std::string_view upper)
-{
-    if (word.size() != upper.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (toUpper(word[i]) != upper[i])
-            return false;
-    }
-    return true;
-}
-
 std::size_t skipNameChars(std::string_view line, std::size_t pos)
 {
     while (pos < line.size() && isNameChar(line[pos]))

@@ -2,6 +2,7 @@
 // keyword case conversion so that both split a line into the same words, numbers and strings.
 #pragma once
 
+#include "common/text.h"
 #include "editor/editor_settings.h"
 
 #include <cstddef>
@@ -30,10 +31,8 @@ constexpr bool isTypeSuffix(char c)
     return c == '!' || c == '#' || c == '$' || c == '%' || c == '&' || c == '?' || c == '@';
 }
 
-constexpr char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // True when `word` equals `upper` (written in upper case) ignoring the case of ASCII letters.
-bool equalsUpper(std::string_view word, std::string_view upper);
+inline bool equalsUpper(std::string_view word, std::string_view upper) { return qxcommon::equalsNoCase(word, upper); }
 
 // The end of the run of name characters that starts at `pos`.
 std::size_t skipNameChars(std::string_view line, std::size_t pos);

@@ -3,6 +3,7 @@
 #include "editor/edit_window_win.h"
 
 #include "common/help_file_win.h"
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
@@ -32,17 +33,6 @@ namespace {
 constexpr int LoadStringBufferSize = 63; // characters, terminating NUL included
 
 EditWindow* windowOf(HWND hwnd) { return reinterpret_cast<EditWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
-
-// The product help file, beside the program.
-std::string productHelpFile()
-{
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir(path, length);
-    const auto slash = dir.find_last_of("\\/");
-    dir.erase(slash == std::string::npos ? 0 : slash + 1);
-    return dir + "QXCON.HLP";
-}
 
 // Measures a font in a screen DC: average character width and line height, in pixels.
 void measureFont(HFONT font, int& width, int& height)
@@ -118,15 +108,15 @@ void onHelp(EditWindow& w)
 {
     const HelpRequest request = w.editor().contextHelp();
     HWND owner = GetAncestor(w.hwnd(), GA_ROOT);
-    const std::string file = request.file == HelpRequest::File::Product ? productHelpFile() : w.editor().settings().win32HelpFile;
+    const std::string file =
+        request.file == HelpRequest::File::Product ? qxcommon::productHelpFile() : w.editor().settings().win32HelpFile;
     if (request.file == HelpRequest::File::Product && !qxcommon::helpFileAvailable(owner, file))
         return;
     if (request.finder) {
         WinHelpA(owner, file.c_str(), HELP_FINDER, 0);
         return;
     }
-    WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
-    WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(request.key.c_str()));
+    qxcommon::showHelpKeyword(owner, file, request.key.c_str());
 }
 
 LRESULT onPaint(EditWindow& w)
@@ -255,14 +245,9 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
         LoadStringA(editClassShared().instance, static_cast<UINT>(wParam), reinterpret_cast<char*>(lParam),
                     LoadStringBufferSize);
         return 0;
-    case EDM_GETTEXT: {
-        // lParam is the keyword case mode to write out (0: as typed).
-        const KeywordCase mode = lParam == 1 || lParam == 2 ? static_cast<KeywordCase>(lParam)
-                                 : lParam != 0          ? settings.keywordCase
-                                                        : KeywordCase::Unchanged;
-        *reinterpret_cast<std::string*>(wParam) = e.collectText(mode);
+    case EDM_GETTEXT:
+        *reinterpret_cast<std::string*>(wParam) = e.collectTextFor(lParam);
         return TrueFlag;
-    }
     case EDM_SELECTLINE:
         e.commitPendingUndo();
         e.selectLine();
@@ -284,10 +269,7 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
     case EDM_GETSELTEXT:
         return e.copySelection(reinterpret_cast<std::string*>(wParam));
     case EDM_UNDO:
-        e.commitPendingUndo();
-        e.removeSelection();
-        e.undo();
-        e.makeCaretVisible(false);
+        e.undoCommand();
         return 0;
     case EDM_CUT:
         e.copySelection(nullptr);
@@ -307,13 +289,9 @@ LRESULT onPrivateMessage(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case EDM_DELETEWORD:
         return e.deleteWord();
-    case EDM_SELECTBLOCK: {
-        // Posted, so the selection is made once this command has returned.
-        Editor::BlockRange block;
-        if (e.blockAtCaret(block))
-            PostMessageA(w.hwnd(), EDM_SETSEL, MAKEWPARAM(0, block.endColumn), MAKELPARAM(block.startLine, block.endLine));
+    case EDM_SELECTBLOCK:
+        e.selectBlock();
         return 0;
-    }
     case EDM_SCROLLCARET:
         e.makeCaretVisible(false);
         return 0;

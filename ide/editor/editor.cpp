@@ -2,6 +2,7 @@
 // to the caret, selection and repainting decisions.
 #include "editor/editor.h"
 
+#include "common/text.h"
 #include "editor/block_select.h"
 #include "editor/edit_protocol.h"
 #include "editor/keyword_case.h"
@@ -36,15 +37,6 @@ struct PaintedSelection {
     int endLine = 0;
 };
 PaintedSelection lastPainted;
-
-std::string trimSpaces(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 } // namespace
 
@@ -132,6 +124,14 @@ std::string Editor::collectText(KeywordCase mode) const
     if (mode == KeywordCase::Unchanged)
         return s_.store.collectText();
     return s_.store.collectText([mode](std::string& line) { applyKeywordCase(line, mode); });
+}
+
+std::string Editor::collectTextFor(std::intptr_t request) const
+{
+    const KeywordCase mode = request == 1 || request == 2 ? static_cast<KeywordCase>(request)
+                             : request != 0              ? settings_.keywordCase
+                                                         : KeywordCase::Unchanged;
+    return collectText(mode);
 }
 
 void Editor::caretUpdate()
@@ -331,6 +331,16 @@ bool Editor::blockAtCaret(BlockRange& range) const
     return true;
 }
 
+void Editor::selectBlock()
+{
+    BlockRange block;
+    if (!blockAtCaret(block))
+        return;
+    // EDM_SETSEL: wParam start and end column, lParam start and end line (low word first).
+    host_.postToSelf(EDM_SETSEL, static_cast<std::uintptr_t>(makeLong(0, block.endColumn)),
+                     makeLong(block.startLine, block.endLine));
+}
+
 void Editor::fillRangeInfo(RangeInfo& info) const
 {
     if (s_.hasSelection) {
@@ -410,7 +420,7 @@ HelpRequest Editor::contextHelp() const
                            static_cast<std::size_t>(std::max(span.end - span.start, 0)));
     }
     HelpRequest request;
-    word = trimSpaces(word);
+    word = std::string(qxcommon::trim(word, " "));
     if (word.empty()) {
         request.finder = true;
         return request;

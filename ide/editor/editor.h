@@ -151,6 +151,9 @@ public:
     int loadText(std::string_view text);
     // The whole text for saving, with keywords converted to `mode`.
     std::string collectText(KeywordCase mode) const;
+    // The whole text as EDM_GETTEXT asks for it: `request` 1 or 2 that keyword case, another
+    // nonzero value the setting's case, 0 the keywords as typed.
+    std::string collectTextFor(std::intptr_t request) const;
 
     // Sends the caret position to the parent and moves the caret there.
     void caretUpdate();
@@ -178,6 +181,9 @@ public:
         int endColumn = 0; // full length of the closing line
     };
     bool blockAtCaret(BlockRange& range) const;
+    // Select Block: posts the block's selection to the control (EDM_SETSEL), so it is made once
+    // the command that asked has returned; nothing when the caret line opens no closed block.
+    void selectBlock();
     bool caretOnBlockStart() const;
     // The line and column EDM_GETCARETLINE / EDM_GETCARETCOL report.
     int reportedCaretLine() const { return s_.hasSelection ? s_.selStartLine : caretLine(); }
@@ -216,6 +222,9 @@ public:
     // Records one replacement made by Replace All, with the position it was made at.
     void recordReplacement(std::string_view insertedNulReplaced, int caretRow, int topLine, int caretCol);
     void undo();
+    // The Undo command: ends the pending typing record, drops the selection, takes back the
+    // newest action and brings the caret into view.
+    void undoCommand();
     void emptyUndo(bool notify);
     // The selected text, to the clipboard (out == nullptr; returns 0) or into *out (returns
     // its length); 0 without a selection.

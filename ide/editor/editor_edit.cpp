@@ -2,6 +2,7 @@
 // taking back the newest recorded action.
 #include "editor/editor.h"
 
+#include "common/text.h"
 #include "editor/clipboard_text.h"
 #include "editor/edit_keys.h"
 #include "editor/edit_protocol.h"
@@ -14,12 +15,6 @@ namespace qxedit {
 namespace {
 
 constexpr char PasteErrorCaption[] = "Paste Error";
-
-std::string rightTrimmed(std::string_view text)
-{
-    const auto end = text.find_last_not_of(' ');
-    return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
 
 // The pieces of a text between CR LF pairs (a text ending in CR LF ends with an empty piece).
 std::vector<std::string_view> piecesOf(std::string_view text)
@@ -233,7 +228,7 @@ int Editor::pasteText(const std::optional<std::string>& given, bool replay)
         current = head + std::string(pieces.front());
         insertLines(line + 1, static_cast<int>(breaks), "");
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
-            s_.store.lines[static_cast<std::size_t>(line) + i] = rightTrimmed(pieces[i]);
+            s_.store.lines[static_cast<std::size_t>(line) + i] = std::string(qxcommon::trimRight(pieces[i], " "));
         s_.store.lines[static_cast<std::size_t>(line) + breaks] = std::string(pieces.back()) + tail;
         if (lastBreakAddsNoLine)
             deleteLines(line + static_cast<int>(breaks), 1); // the empty slot below the text again
@@ -303,7 +298,7 @@ int Editor::deleteToEnd()
     if (line > MaxLines)
         return 0;
     std::string& text = s_.store.lines[static_cast<std::size_t>(line)];
-    if (column >= static_cast<int>(rightTrimmed(text).size()))
+    if (column >= static_cast<int>(qxcommon::trimRight(text, " ").size()))
         return 0;
     recordUndo(UndoKind::TextRemoved, 0, std::string_view(text).substr(static_cast<std::size_t>(column)));
     text.resize(static_cast<std::size_t>(column));
@@ -367,6 +362,14 @@ int Editor::duplicateLine()
     s_.store.modified = true;
     host_.notifyParent(EDN_MODIFIED, TrueFlag, 0);
     return TrueFlag;
+}
+
+void Editor::undoCommand()
+{
+    commitPendingUndo();
+    removeSelection();
+    undo();
+    makeCaretVisible(false);
 }
 
 void Editor::undo()

@@ -13,6 +13,12 @@ enum class KeywordCase : int {
     Mixed = 2,     // the keyword table's display form
 };
 
+// A stored keyword-case number as the editor takes it: 0, 1 or 2; anything else is Unchanged.
+constexpr KeywordCase keywordCaseFrom(int stored)
+{
+    return stored >= 0 && stored <= 2 ? static_cast<KeywordCase>(stored) : KeywordCase::Unchanged;
+}
+
 struct EditorSettings {
     int tabSize = 4;                                // columns per tab stop, 1 to 8
     KeywordCase keywordCase = KeywordCase::Unchanged;

@@ -2,6 +2,8 @@
 // indentation after a blank line, and Backspace stepping back to an enclosing line's column.
 #include "editor/indentation.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -26,16 +28,6 @@ int indentationOf(std::string_view line)
 bool isAllBlank(std::string_view line)
 {
     return std::all_of(line.begin(), line.end(), isBlank);
-}
-
-std::string upperAscii(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
 }
 
 // The first words of the lines after which the next line goes one level deeper.
@@ -75,7 +67,7 @@ int newLineIndent(std::string_view textBefore, const LineStore& store, int caret
 {
     if (!settings.autoIndent)
         return 0;
-    const std::string s = upperAscii(textBefore.substr(indentationOf(textBefore)));
+    const std::string s = qxcommon::upperCase(textBefore.substr(indentationOf(textBefore)));
     if (s.empty()) {
         // A blank line takes the indentation of the nearest line above that holds text.
         for (int i = std::min(caretLine, store.lineCount) - 1; i >= 0; --i) {

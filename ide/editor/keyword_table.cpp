@@ -2,6 +2,7 @@
 // case-insensitive lookup that also brings a word into the chosen keyword case.
 #include "editor/keyword_table.h"
 
+#include "common/text.h"
 #include "editor/basic_lexer.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ static_assert(longestForm() <= UpperBufferSize);
 
 int letterIndex(char c)
 {
-    return lexer::toUpper(c) - 'A';
+    return qxcommon::upperAscii(c) - 'A';
 }
 
 // The first four characters of an upper-case word in one number, the first in the top byte and
@@ -108,7 +109,7 @@ KeywordTable::KeywordTable()
     for (std::string_view form : displayForms) {
         display_.emplace_back(form);
         std::string upper(form);
-        std::transform(upper.begin(), upper.end(), upper.begin(), lexer::toUpper);
+        std::transform(upper.begin(), upper.end(), upper.begin(), qxcommon::upperAscii);
         upper_.push_back(std::move(upper));
         longest_ = std::max(longest_, form.size());
         if (form.size() >= 2 && lexer::isLetter(form[0]) && lexer::isLetter(form[1]))
@@ -146,7 +147,7 @@ bool KeywordTable::isKeyword(std::string& word, KeywordCase mode) const
     }
 
     std::array<char, UpperBufferSize> buffer;
-    std::transform(word.begin(), word.end(), buffer.begin(), lexer::toUpper);
+    std::transform(word.begin(), word.end(), buffer.begin(), qxcommon::upperAscii);
     const std::string_view upper(buffer.data(), length);
 
     const std::uint32_t prefix = packPrefix(upper);

@@ -1,6 +1,8 @@
 // Procedure headers and their names in the finder list.
 #include "editor/procedure_finder.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,19 +13,6 @@ namespace {
 bool isBlankCode(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// True when `text` starts with `word` (given in capitals), ignoring case.
-bool startsWithWord(std::string_view text, std::string_view word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (upperAscii(text[i]) != word[i])
-            return false;
-    return true;
-}
 
 std::size_t skipBlanks(std::string_view text, std::size_t pos)
 {
@@ -55,7 +44,7 @@ int ProcHeaderStart(std::string_view line)
     for (bool more = true; more;) {
         more = false;
         for (std::string_view prefix : prefixes) {
-            if (startsWithWord(line.substr(pos), prefix)) {
+            if (qxcommon::startsWithNoCase(line.substr(pos), prefix)) {
                 pos = skipBlanks(line, pos + prefix.size());
                 more = true;
                 break;
@@ -63,9 +52,9 @@ int ProcHeaderStart(std::string_view line)
         }
     }
     const std::string_view rest = line.substr(pos);
-    if (startsWithWord(rest, "FUNCTION "))
+    if (qxcommon::startsWithNoCase(rest, "FUNCTION "))
         pos += 9;
-    else if (startsWithWord(rest, "SUB "))
+    else if (qxcommon::startsWithNoCase(rest, "SUB "))
         pos += 4;
     else
         return 0;

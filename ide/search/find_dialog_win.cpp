@@ -1,5 +1,6 @@
 // The modeless Find dialog: the text to find, whole words, case and direction, and Find Next
 // on the active edit control.
+#include "common/win32_helpers_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
 #include "resources/resource_ids.h"
@@ -15,7 +16,6 @@ namespace qxsearch {
 namespace {
 
 
-std::int16_t checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? -1 : 0; }
 
 INT_PTR onInitDialog(HWND dialog)
 {
@@ -44,9 +44,9 @@ void onFindNext(HWND dialog)
         return;
     }
     FindFlags& flags = findFlags();
-    flags.searchUp = checked(dialog, IDC_FIND_UP);
-    flags.wholeWord = checked(dialog, IDC_FIND_WHOLEWORD);
-    flags.matchCase = checked(dialog, IDC_FIND_MATCHCASE);
+    flags.searchUp = qxcommon::checked(dialog, IDC_FIND_UP) ? -1 : 0;
+    flags.wholeWord = qxcommon::checked(dialog, IDC_FIND_WHOLEWORD) ? -1 : 0;
+    flags.matchCase = qxcommon::checked(dialog, IDC_FIND_MATCHCASE) ? -1 : 0;
     lastFindText() = text;
     if (!FindInControl(qxshell::activeEditControl(), text, flags))
         reportNotFound(dialog, "Match not found", "QXIDE Find Text");

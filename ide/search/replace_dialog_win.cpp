@@ -1,5 +1,6 @@
 // The modeless Replace dialog: Find Next, Replace of the selected occurrence, and Replace All
 // inside the active edit control.
+#include "common/win32_helpers_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor.h"
 #include "resources/resource_ids.h"
@@ -15,13 +16,12 @@ namespace qxsearch {
 namespace {
 
 
-std::int16_t checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? -1 : 0; }
 
 void readOptions(HWND dialog)
 {
     FindFlags& flags = findFlags();
-    flags.wholeWord = checked(dialog, IDC_FIND_WHOLEWORD);
-    flags.matchCase = checked(dialog, IDC_FIND_MATCHCASE);
+    flags.wholeWord = qxcommon::checked(dialog, IDC_FIND_WHOLEWORD) ? -1 : 0;
+    flags.matchCase = qxcommon::checked(dialog, IDC_FIND_MATCHCASE) ? -1 : 0;
 }
 
 INT_PTR onInitDialog(HWND dialog)

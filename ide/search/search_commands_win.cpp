@@ -3,6 +3,7 @@
 #include "search/search_commands_win.h"
 
 #include "common/help_file_win.h"
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
@@ -158,17 +159,10 @@ void enableToolbarButton(int command, bool enabled)
 
 void showHelpKeyword(HWND owner, const char* keyword)
 {
-    // The product help file lies beside the program.
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string file(path, length);
-    const auto slash = file.find_last_of("\\:");
-    file.erase(slash == std::string::npos ? 0 : slash + 1);
-    file += "QXCON.HLP";
+    const std::string file = qxcommon::productHelpFile();
     if (!qxcommon::helpFileAvailable(owner, file))
         return;
-    WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
-    WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
+    qxcommon::showHelpKeyword(owner, file, keyword);
 }
 
 void reportNotFound(HWND owner, const char* text, const char* caption)

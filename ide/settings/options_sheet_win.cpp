@@ -2,6 +2,7 @@
 // writes them back on its apply notification; pages never opened write nothing.
 #include "settings/options_sheet_win.h"
 
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/editor_settings.h"
@@ -93,7 +94,7 @@ void addUnique(HWND list, const std::string& text)
 }
 
 void setCheck(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-bool checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+using qxcommon::checked;
 
 // Index of the first checked radio of `count` from `first`, or -1.
 int checkedRadio(HWND page, int first, int count)
@@ -290,7 +291,7 @@ void onEditorApply(HWND page)
     RegCloseKey(key);
 
     qxedit::EditorSettings& editors = qxedit::editorSettings();
-    editors.keywordCase = static_cast<qxedit::KeywordCase>(storedCase >= 0 && storedCase <= 2 ? storedCase : 0);
+    editors.keywordCase = qxedit::keywordCaseFrom(storedCase);
     const bool highlightSwitched = editors.highlight != highlight;
     editors.highlight = highlight;
     editors.autoIndent = autoIndent;

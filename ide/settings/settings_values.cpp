@@ -1,27 +1,12 @@
 // Key names, default values and the encodings of the stored settings.
 #include "settings/settings_values.h"
 
+#include "common/text.h"
+
 namespace qxsettings {
 
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimLeft(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trimRight(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
+using qxcommon::trimLeft;
+using qxcommon::trimRight;
 
 std::string editorKeyPath(const std::string& version) { return std::string(BaseKey) + "\\" + version + "\\Editor"; }
 

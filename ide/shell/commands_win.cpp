@@ -116,9 +116,7 @@ void repaintAllDocuments()
 // Commands whose subsystems this build does not have yet say so instead of doing nothing.
 void notAvailable(int id)
 {
-    char text[261] = {};
-    LoadStringA(shell().instance, static_cast<UINT>(id), text, sizeof text);
-    messageBox(std::string(text) + ": this command is not available in this version of the IDE yet.",
+    messageBox(qxcommon::loadString(shell().instance, static_cast<UINT>(id)) + ": this command is not available in this version of the IDE yet.",
                shell().productShortName, MB_ICONINFORMATION);
 }
 

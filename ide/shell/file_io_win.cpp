@@ -1,7 +1,7 @@
 // Files on disk through the Win32 file API: the IDE's view of names, reading and saving.
-#include "file_io_win.h"
+#include "shell/file_io_win.h"
 
-#include "file_names.h"
+#include "shell/file_names.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // Results are the IDE's file error codes (see file_names.h); no message boxes here.
 #pragma once
 
-#include "save_file.h"
+#include "shell/save_file.h"
 
 #include <string>
 #include <string_view>

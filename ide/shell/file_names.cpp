@@ -1,5 +1,7 @@
 // File-name helpers: name parts, path lists, lexical resolution and file error texts.
-#include "file_names.h"
+#include "shell/file_names.h"
+
+#include "common/text.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +17,6 @@ std::size_t lastSeparator(std::string_view name)
     return name.find_last_of("\\:");
 }
 
-char upperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool isDriveLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -28,15 +25,6 @@ bool isDriveLetter(char c)
 bool hasDrive(std::string_view name)
 {
     return name.size() >= 2 && name[1] == ':' && isDriveLetter(name[0]);
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
 }
 
 // Characters no component of a file name may hold (":" is checked apart: it may only follow a
@@ -132,9 +120,7 @@ std::string ChangeExtension(std::string_view name, std::string_view ext)
 
 bool sameNameNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+    return qxcommon::equalsNoCase(a, b);
 }
 
 bool isSourceName(std::string_view name)
@@ -145,7 +131,7 @@ bool isSourceName(std::string_view name)
 
 std::string commandLineFileName(std::string_view commandLine)
 {
-    auto name = trimBlanks(commandLine);
+    auto name = qxcommon::trim(commandLine);
     if (!name.empty() && name.front() == '"') {
         name.remove_prefix(1);
         if (!name.empty() && name.back() == '"')
@@ -176,7 +162,7 @@ std::vector<std::string> splitPathList(std::string_view list)
         auto end = list.find(';', pos);
         if (end == std::string_view::npos)
             end = list.size();
-        const auto entry = trimBlanks(list.substr(pos, end - pos));
+        const auto entry = qxcommon::trim(list.substr(pos, end - pos));
         if (!entry.empty())
             entries.emplace_back(entry);
         pos = end + 1;

@@ -1,20 +1,12 @@
 // Texts the frame shows that follow rules of their own.
 #include "shell/frame_texts.h"
 
+#include "common/text.h"
 #include "shell/file_names.h"
 
 namespace qxshell {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string signedText(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
 
@@ -24,9 +16,9 @@ std::string caretPositionText(int line, int column) { return signedText(line) + 
 
 std::string windowListHelp(std::string_view itemText)
 {
-    std::string_view text = trimBlanks(itemText.substr(0, 255));
+    std::string_view text = qxcommon::trim(itemText.substr(0, 255), " ");
     const auto blank = text.find(' ');
-    text = blank == std::string_view::npos ? std::string_view{} : trimBlanks(text.substr(blank));
+    text = blank == std::string_view::npos ? std::string_view{} : qxcommon::trim(text.substr(blank), " ");
     return "Make '" + std::string(text) + "' the active window";
 }
 

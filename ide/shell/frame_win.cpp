@@ -132,12 +132,7 @@ LRESULT onSize(HWND frame, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-std::string loadString(UINT id)
-{
-    char text[StringBufferSize + 1] = {};
-    LoadStringA(shell().instance, id, text, sizeof text);
-    return text;
-}
+std::string loadString(UINT id) { return qxcommon::loadString(shell().instance, id, StringBufferSize); }
 
 void onMenuSelect(WPARAM wParam, LPARAM lParam)
 {

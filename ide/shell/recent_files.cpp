@@ -1,7 +1,7 @@
 // The recent-files list: loading, adding, storing and its menu items.
-#include "recent_files.h"
+#include "shell/recent_files.h"
 
-#include "file_names.h"
+#include "shell/file_names.h"
 
 namespace qxshell {
 

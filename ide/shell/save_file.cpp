@@ -1,7 +1,7 @@
 // The steps of saving a document: temporary file, backup renames, and the way back on failure.
-#include "save_file.h"
+#include "shell/save_file.h"
 
-#include "file_names.h"
+#include "shell/file_names.h"
 
 namespace qxshell {
 

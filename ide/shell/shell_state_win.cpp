@@ -20,10 +20,7 @@ HWND activeEditControl() { return editOf(activeDocument()); }
 
 std::string helpFile()
 {
-    std::string dir = shell().programDir;
-    while (!dir.empty() && dir.back() == '\\')
-        dir.pop_back();
-    return dir + "\\QXCON.HLP";
+    return qxcommon::productHelpFile();
 }
 
 void showHelpContents()
@@ -38,8 +35,7 @@ void showHelpKeyword(HWND owner, const char* keyword)
     const std::string file = helpFile();
     if (!qxcommon::helpFileAvailable(owner ? owner : shell().frame, file))
         return;
-    WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
-    WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
+    qxcommon::showHelpKeyword(owner, file, keyword);
 }
 
 std::string productShortName() { return shell().productShortName; }

@@ -2,6 +2,7 @@
 // read by the other subsystems' windows.
 #pragma once
 
+#include "common/win32_helpers_win.h"
 #include "shell/shell_services_win.h"
 
 #include <windows.h>
@@ -65,24 +66,7 @@ void showHelpContents();
 // A status bar part's text.
 void setStatusText(int part, const std::string& text);
 
-// Keeps the wait cursor up while something slow runs and puts the previous one back.
-class WaitCursor {
-public:
-    WaitCursor() : previous_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { restore(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    // Puts the previous cursor back now (before a message box, say); later calls do nothing.
-    void restore()
-    {
-        if (!restored_)
-            SetCursor(previous_);
-        restored_ = true;
-    }
-
-private:
-    HCURSOR previous_;
-    bool restored_ = false;
-};
+// The wait cursor while something slow runs.
+using qxcommon::WaitCursor;
 
 } // namespace qxshell

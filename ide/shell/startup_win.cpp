@@ -26,9 +26,7 @@ constexpr int ShortStringSize = 64; // characters of the product strings, NUL in
 
 std::string loadShortString(HINSTANCE instance, UINT id)
 {
-    char text[ShortStringSize] = {};
-    LoadStringA(instance, id, text, sizeof text);
-    return text;
+    return qxcommon::loadString(instance, id, ShortStringSize - 1);
 }
 
 // Process-wide values read once: screen metrics, the program's folder, the product strings.
@@ -121,8 +119,7 @@ bool startIde(HINSTANCE instance, const char* commandLine, int& exitCode)
     showFrameAtStart(frame);
     qxedit::EditorSettings& editor = qxedit::editorSettings();
     editor.highlight = qxsettings::editorBool("AutoHighLight");
-    const int keywordCase = qxsettings::editorNumber("KeyWordCase");
-    editor.keywordCase = static_cast<qxedit::KeywordCase>(keywordCase >= 0 && keywordCase <= 2 ? keywordCase : 0);
+    editor.keywordCase = qxedit::keywordCaseFrom(qxsettings::editorNumber("KeyWordCase"));
     editor.autoIndent = qxsettings::editorBool("AutoIndent");
     static std::string startFile; // lives while the posted message waits
     startFile = commandLine ? commandLine : "";

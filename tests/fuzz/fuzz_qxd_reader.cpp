@@ -1,9 +1,9 @@
 // Fuzz target: any bytes given to the symbol file loader are refused or loaded, and then every
 // lookup, the stop decisions and the dump end without reading outside the loaded data.
-#include "line_stop.h"
+#include "debugger/line_stop.h"
+#include "debugger/stop_table.h"
+#include "debugger/symbol_file.h"
 #include "qxd_dump.h"
-#include "stop_table.h"
-#include "symbol_file.h"
 
 #include <algorithm>
 #include <cstdint>

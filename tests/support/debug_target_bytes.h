@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "debug_target.h"
+#include "debugger/debug_target.h"
 
 class BytesTarget : public qxdebug::DebugTarget {
 public:

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "debug_target_bytes.h"
-#include "evaluator.h"
+#include "debugger/evaluator.h"
+#include "debugger/symbol_file.h"
+#include "debugger/watch_list.h"
 #include "qxd_writer.h"
-#include "symbol_file.h"
-#include "watch_list.h"
 
 namespace evalfuzz {
 

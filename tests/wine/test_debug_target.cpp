@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "debug_target_win.h"
+#include "debugger/debug_target_win.h"
 
 using qxdebug::ProcessTarget;
 

@@ -1,8 +1,7 @@
 // Files on a real (Wine) file system: saving with and without a backup, refused and failing
 // saves, canonical names, path search and reading.
-#include "file_io_win.h"
-#include "file_names.h"
-
+#include "shell/file_io_win.h"
+#include "shell/file_names.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

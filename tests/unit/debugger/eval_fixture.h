@@ -8,9 +8,9 @@
 #include <string>
 
 #include "debug_target_bytes.h"
-#include "evaluator.h"
+#include "debugger/evaluator.h"
+#include "debugger/symbol_file.h"
 #include "qxd_writer.h"
-#include "symbol_file.h"
 
 namespace evaltest {
 

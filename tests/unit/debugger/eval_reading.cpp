@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "eval_number.h"
-#include "eval_token.h"
+#include "debugger/eval_number.h"
+#include "debugger/eval_token.h"
 
 using namespace qxdebug;
 

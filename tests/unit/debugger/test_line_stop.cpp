@@ -1,9 +1,9 @@
 // Stopping line by line: the stop value of a pane line, the stop table, the decision at each
 // line's breakpoint exception in every run mode, and the stepping commands by program state.
-#include "line_stop.h"
+#include "debugger/line_stop.h"
+#include "debugger/stop_table.h"
+#include "debugger/symbol_file.h"
 #include "sample_symbols.h"
-#include "stop_table.h"
-#include "symbol_file.h"
 
 #include <gtest/gtest.h>
 

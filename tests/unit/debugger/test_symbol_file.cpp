@@ -1,8 +1,8 @@
 // The symbol file reader on files the writer makes: the load results, the stream decoder on
 // bytes given as they are, line to address and back across an include file, procedures, and
 // the name, instance and member records.
+#include "debugger/symbol_file.h"
 #include "sample_symbols.h"
-#include "symbol_file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The reader on damaged files: references to missing blocks or outside a block, records that
 // run past their block, lists that loop, a stream that ends early, names longer than their
 // record, and repeatable random damage. Every lookup must answer its not-found value and end.
+#include "debugger/symbol_file.h"
 #include "sample_symbols.h"
-#include "symbol_file.h"
 
 #include <gtest/gtest.h>
 

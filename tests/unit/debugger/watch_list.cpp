@@ -1,8 +1,9 @@
 // The watch list and the value the Evaluate dialog shows.
 #include <gtest/gtest.h>
 
+#include "debugger/watch_list.h"
+
 #include "eval_fixture.h"
-#include "watch_list.h"
 
 using namespace evaltest;
 using qxdebug::WatchList;

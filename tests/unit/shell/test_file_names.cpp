@@ -1,5 +1,5 @@
 // Name parts, command-line names, path lists, lexical resolution and error texts.
-#include "file_names.h"
+#include "shell/file_names.h"
 
 #include <gtest/gtest.h>
 

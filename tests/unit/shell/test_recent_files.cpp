@@ -1,5 +1,5 @@
 // The recent-files list: loading, adding, storing, and its menu items.
-#include "recent_files.h"
+#include "shell/recent_files.h"
 
 #include <gtest/gtest.h>
 

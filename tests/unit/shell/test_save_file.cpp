@@ -1,6 +1,6 @@
 // The save steps against an in-memory file system that can refuse any single step: whatever
 // fails, the previous content stays at the target or in its backup and no temporary file is left.
-#include "save_file.h"
+#include "shell/save_file.h"
 
 #include <gtest/gtest.h>
 
