@@ -8,6 +8,16 @@ if(NOT WIN32 AND QX_SANITIZE)
     set(QX_USE_SANITIZERS ON)
 endif()
 
+# A fuzzing tree (clang, scripts/fuzz-*): every source is instrumented for libFuzzer and built with
+# the sanitizers, and the fuzz targets get libFuzzer's own main.
+option(QX_FUZZ "Build the fuzz targets as libFuzzer programs (needs clang)" OFF)
+if(QX_FUZZ)
+    set(QX_USE_SANITIZERS OFF)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(WIN32)
     # GoogleTest cross-builds from the Debian source package.
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -41,6 +51,46 @@ function(qx_test_library out name)
     endif()
 endfunction()
 
+# The same for a list of libraries.
+function(qx_test_libraries out)
+    set(libs)
+    foreach(lib IN LISTS ARGN)
+        qx_test_library(checked ${lib})
+        list(APPEND libs ${checked})
+    endforeach()
+    set(${out} ${libs} PARENT_SCOPE)
+endfunction()
+
+# qx_subsystem_core(NAME [LIBS libs...]): a subsystem's portable library from every *.cpp of the
+# current folder that does not end in _win, linked with LIBS (their checked builds for its
+# checked build). Headers are named by their folder under ide/ ("editor/editor.h").
+function(qx_subsystem_core name)
+    cmake_parse_arguments(S "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "_win\\.cpp$")
+    qx_portable_library(${name} ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/ide)
+    target_link_libraries(${name} PUBLIC ${S_LIBS})
+    if(TARGET ${name}_checked)
+        qx_test_libraries(checked_libs ${S_LIBS})
+        target_include_directories(${name}_checked PUBLIC ${PROJECT_SOURCE_DIR}/ide)
+        target_link_libraries(${name}_checked PUBLIC ${checked_libs})
+    endif()
+endfunction()
+
+# qx_subsystem_win(NAME [LIBS libs...]): in the win32 tree, a subsystem's window side from every
+# *_win.cpp of the current folder, linked with LIBS.
+function(qx_subsystem_win name)
+    cmake_parse_arguments(S "" "" "LIBS" ${ARGN})
+    if(NOT WIN32)
+        return()
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_win.cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/ide)
+    target_link_libraries(${name} PUBLIC ${S_LIBS})
+endfunction()
+
 # qx_add_unit_test(NAME [WINDOWS] SOURCES... LIBS libs...): a GoogleTest program, registered test
 # by test. Under Wine the list of tests is read when ctest runs, inside the harness's Wine
 # session. A WINDOWS program runs as one ctest test, alone: its cases share the display's
@@ -49,11 +99,7 @@ endfunction()
 function(qx_add_unit_test name)
     cmake_parse_arguments(T "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    set(libs)
-    foreach(lib IN LISTS T_LIBS)
-        qx_test_library(checked ${lib})
-        list(APPEND libs ${checked})
-    endforeach()
+    qx_test_libraries(libs ${T_LIBS})
     if(WIN32)
         target_link_libraries(${name} PRIVATE ${libs} gtest gtest_main)
         set(mode PRE_TEST)

@@ -3,7 +3,7 @@
 // saying why it cannot.
 #pragma once
 
-#include "symbol_file.h"
+#include "debugger/symbol_file.h"
 
 #include <ostream>
 #include <string>
