@@ -1,10 +1,10 @@
 // The code pane: the source file of the current stop with the execution line and the
 // breakpoints, its scrolling, keys, mouse, caret and right-click menu.
-#include "debug_protocol.h"
-#include "debug_session.h"
-#include "debugger_windows_win.h"
-#include "pane_rules.h"
 #include "common/window_guard_win.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debugger_windows_win.h"
+#include "debugger/pane_rules.h"
 #include "resources/resource_ids.h"
 
 #include <algorithm>

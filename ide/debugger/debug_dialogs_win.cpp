@@ -1,6 +1,6 @@
 // The debugger's dialogs: Goto Line over the code pane.
-#include "debugger_windows_win.h"
 #include "common/window_guard_win.h"
+#include "debugger/debugger_windows_win.h"
 #include "resources/search_ids.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // The debugger's shared state, its output list and the texts of a debug run.
-#include "debug_session.h"
+#include "debugger/debug_session.h"
 
 #include <algorithm>
 #include <cstdio>

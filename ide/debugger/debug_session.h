@@ -4,8 +4,8 @@
 // run writes: the program's command line, the begin and end lines with their time stamps.
 #pragma once
 
-#include "line_stop.h"
-#include "symbol_file.h"
+#include "debugger/line_stop.h"
+#include "debugger/symbol_file.h"
 
 #include <atomic>
 #include <cstddef>

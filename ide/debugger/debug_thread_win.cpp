@@ -1,13 +1,13 @@
 // The debug run: the program started under the debugging interface on the debug thread, the
 // event loop with one handler per event code, the line stops handed to the stepping rules, the
 // fault handler, and the reset that ends the program from the user-interface thread.
-#include "debug_thread_win.h"
+#include "debugger/debug_thread_win.h"
 
-#include "debug_protocol.h"
-#include "debug_session.h"
-#include "debug_target_win.h"
-#include "debugger_windows_win.h"
-#include "evaluator.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debug_target_win.h"
+#include "debugger/debugger_windows_win.h"
+#include "debugger/evaluator.h"
 
 #include <atomic>
 #include <mutex>

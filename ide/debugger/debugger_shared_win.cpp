@@ -1,9 +1,8 @@
 // The debugger windows' shared handles and look, and what the code pane asks of the stepping
 // state: breakpoints and the run-to-cursor target at a line of the displayed file.
-#include "debugger_windows_win.h"
-
-#include "debug_protocol.h"
-#include "debug_session.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debugger_windows_win.h"
 
 namespace qxdebug {
 

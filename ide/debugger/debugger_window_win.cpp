@@ -1,12 +1,11 @@
 // The debugger window: Debug File, its class, toolbar and pane layout, and its command table,
 // which carries the stepping commands to the stepping state and the debug run.
-#include "debugger_entry_win.h"
-
-#include "debug_protocol.h"
-#include "debug_session.h"
-#include "debug_thread_win.h"
-#include "debugger_windows_win.h"
 #include "common/window_guard_win.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debug_thread_win.h"
+#include "debugger/debugger_entry_win.h"
+#include "debugger/debugger_windows_win.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
 

@@ -1,10 +1,10 @@
 // The output pane: the debug run's log and the program's debug output, newest at the bottom.
 // The lines live in the session's output list; the pane keeps only its view of them.
-#include "debug_protocol.h"
-#include "debug_session.h"
-#include "debugger_windows_win.h"
-#include "pane_rules.h"
 #include "common/window_guard_win.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debugger_windows_win.h"
+#include "debugger/pane_rules.h"
 
 #include <algorithm>
 

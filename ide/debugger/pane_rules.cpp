@@ -1,5 +1,5 @@
 // The debugger panes' arithmetic.
-#include "pane_rules.h"
+#include "debugger/pane_rules.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The watch pane: the program's error code at the last stop. The watch rows and the registers
 // come with the Watch dialog and the CPU view.
-#include "debug_session.h"
-#include "debugger_windows_win.h"
 #include "common/window_guard_win.h"
+#include "debugger/debug_session.h"
+#include "debugger/debugger_windows_win.h"
 
 #include <algorithm>
 #include <string>

@@ -1,8 +1,8 @@
 // The debug run's shared state and texts, and the debugger panes' arithmetic: the output list
 // under concurrent appends, the program's command line and paths, the time stamps, debug
 // strings, the scroll, show-line and goto rules, and the code pane's lines.
-#include "debug_session.h"
-#include "pane_rules.h"
+#include "debugger/debug_session.h"
+#include "debugger/pane_rules.h"
 
 #include <gtest/gtest.h>
 
