@@ -5,3 +5,10 @@ if(NOT WIN32)
     target_link_libraries(bench_debugger PRIVATE qxdebug_core qxd_writer benchmark::benchmark)
     target_include_directories(bench_debugger PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 endif()
+
+# The debugger's own debug runs under Wine (win32 tree; scripts/bench-debug-run runs it).
+if(WIN32)
+    add_executable(bench_debug_run ${CMAKE_CURRENT_LIST_DIR}/bench_debug_run_win.cpp ${QX_IDE_RESOURCES})
+    target_link_libraries(bench_debug_run PRIVATE qxdebug_win)
+    set_target_properties(bench_debug_run PROPERTIES OUTPUT_NAME BENCH_DEBUG_RUN SUFFIX .EXE)
+endif()
