@@ -31,11 +31,35 @@ inline std::string productHelpFile()
     return dir + "QXCON.HLP";
 }
 
+// True when help file `file` exists. Otherwise tells the user, in a box owned by `owner`, which
+// file was looked for and in which folder (instead of the help viewer's own complaint about a
+// file it cannot find), and returns false.
+inline bool helpFileAvailable(HWND owner, const std::string& file)
+{
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return true;
+    const auto separator = file.find_last_of("\\:");
+    const std::string name = separator == std::string::npos ? file : file.substr(separator + 1);
+    const std::string folder = separator == std::string::npos ? std::string(".") : file.substr(0, separator + 1);
+    const std::string text = "The help file " + name + " was not found.\r\nIt was looked for in " + folder;
+    MessageBoxA(owner, text.c_str(), "Help", MB_ICONINFORMATION);
+    return false;
+}
+
 // Opens help file `file` at the topic `keyword` names: its contents first, then the keyword.
 inline void showHelpKeyword(HWND owner, const std::string& file, const char* keyword)
 {
     WinHelpA(owner, file.c_str(), HELP_CONTENTS, 0);
     WinHelpA(owner, file.c_str(), HELP_KEY, reinterpret_cast<ULONG_PTR>(keyword));
+}
+
+// Lines the mouse wheel scrolls a notch, as the system is set; INT_MAX when it asks for a page.
+inline int wheelLinesPerNotch()
+{
+    UINT lines = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    return lines == WHEEL_PAGESCROLL || lines > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(lines);
 }
 
 // Keeps the wait cursor up while something slow runs and puts the previous one back.

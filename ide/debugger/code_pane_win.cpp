@@ -1,5 +1,6 @@
 // The code pane: the source file of the current stop with the execution line and the
 // breakpoints, its scrolling, keys, mouse, caret and right-click menu.
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
@@ -32,6 +33,7 @@ struct CodePane {
     int executionLine = -1;         // 0-based, -1 for none
     HMENU menu = nullptr;           // the right-click menu's parent
     bool caret = false;             // the caret exists
+    int wheelPending = 0;           // wheel units turned but not yet scrolled
 };
 
 CodePane* paneOf(HWND window) { return reinterpret_cast<CodePane*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -168,6 +170,17 @@ void runToCursor(HWND window, const CodePane& p)
 {
     if (setCursorTargetAtLine(window, caretLine(p)))
         toCommand(window, IDM_DEBUG_RUN);
+}
+
+void onMouseWheel(HWND window, CodePane& p, WPARAM wParam)
+{
+    const int top = wheelTopLine(p.wheelPending, GET_WHEEL_DELTA_WPARAM(wParam), qxcommon::wheelLinesPerNotch(),
+                                 p.topLine, p.rows, count(p));
+    if (top == p.topLine)
+        return;
+    p.topLine = top;
+    SetScrollPos(window, SB_VERT, p.topLine, TRUE);
+    InvalidateRect(window, nullptr, FALSE);
 }
 
 void scrollLines(HWND window, CodePane& p, int request)
@@ -327,6 +340,7 @@ LRESULT codePaneMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: onSize(window, *p, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_VSCROLL: onScroll(window, *p, SB_VERT, wParam); return 0;
     case WM_HSCROLL: onScroll(window, *p, SB_HORZ, wParam); return 0;
+    case WM_MOUSEWHEEL: onMouseWheel(window, *p, wParam); return 0;
     case WM_KEYDOWN: onKeyDown(window, *p, wParam); return 0;
     case WM_LBUTTONDOWN:
         SetFocus(window);

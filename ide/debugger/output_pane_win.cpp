@@ -1,5 +1,6 @@
 // The output pane: the debug run's log and the program's debug output, newest at the bottom.
 // The lines live in the session's output list; the pane keeps only its view of them.
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
@@ -20,6 +21,7 @@ struct OutputPane {
     int rows = 0;              // whole visible rows
     int columns = MinColumns;  // characters drawn per row
     int count = 0;             // lines the view knows of
+    int wheelPending = 0;      // wheel units turned but not yet scrolled
 };
 
 OutputPane* paneOf(HWND window) { return reinterpret_cast<OutputPane*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -97,6 +99,17 @@ void onScroll(HWND window, OutputPane& p, WPARAM wParam)
     InvalidateRect(window, nullptr, FALSE);
 }
 
+void onMouseWheel(HWND window, OutputPane& p, WPARAM wParam)
+{
+    const int top = wheelTopLine(p.wheelPending, GET_WHEEL_DELTA_WPARAM(wParam), qxcommon::wheelLinesPerNotch(),
+                                 p.topLine, p.rows, p.count);
+    if (top == p.topLine)
+        return;
+    p.topLine = top;
+    SetScrollPos(window, SB_VERT, p.topLine, TRUE);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
 LRESULT outputPaneMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_CREATE) {
@@ -112,6 +125,7 @@ LRESULT outputPaneMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     case DBGM_OUTPUTADDED: onOutputAdded(window, *p); return 0;
     case WM_SIZE: onSize(window, *p, LOWORD(lParam), HIWORD(lParam)); return 0;
     case WM_VSCROLL: onScroll(window, *p, wParam); return 0;
+    case WM_MOUSEWHEEL: onMouseWheel(window, *p, wParam); return 0;
     case WM_PAINT: onPaint(window, *p); return 0;
     case WM_ERASEBKGND: return TRUE;
     case WM_KEYDOWN:

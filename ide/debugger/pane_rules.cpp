@@ -20,6 +20,23 @@ int scrollTopLine(int request, int thumb, int top, int page, int count)
     }
 }
 
+int wheelTopLine(int& pending, int delta, int linesPerNotch, int top, int page, int count)
+{
+    constexpr int Notch = 120;
+    if ((pending > 0 && delta < 0) || (pending < 0 && delta > 0))
+        pending = 0;
+    pending += delta;
+    const int notches = pending / Notch;
+    pending -= notches * Notch;
+    if (notches == 0 || linesPerNotch <= 0)
+        return top;
+    const long long lines = static_cast<long long>(notches) * std::min(linesPerNotch, std::max(page - 1, 1));
+    if (lines > 0)
+        return static_cast<int>(std::max<long long>(top - lines, 1));
+    const int lowest = std::max(top, count - page + 1); // the top line-down stops at
+    return static_cast<int>(std::min<long long>(top - lines, lowest));
+}
+
 PaneView showLineView(int e, int top, int rows, int count)
 {
     int row = e - (top - 1);

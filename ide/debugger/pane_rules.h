@@ -28,6 +28,12 @@ enum ScrollRequest {
 // `count`; `thumb` for the thumb requests. Other requests leave the top line.
 int scrollTopLine(int request, int thumb, int top, int page, int count);
 
+// The top line after the mouse wheel turned `delta` units (120 a notch, positive away from the
+// user) at `linesPerNotch` lines a notch, from top line `top` with page `page` and `count`
+// lines. `pending` keeps the part of a notch not yet scrolled; turning back starts afresh.
+// A notch never scrolls more than a page less one line; down stops where line-down stops.
+int wheelTopLine(int& pending, int delta, int linesPerNotch, int top, int page, int count);
+
 // Where the panes put the view.
 struct PaneView {
     int topLine = 1;  // 1-based

@@ -2,7 +2,6 @@
 // calls of the portable editor, and the window-system side of the editor host.
 #include "editor/edit_window_win.h"
 
-#include "common/help_file_win.h"
 #include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_keys.h"
@@ -13,7 +12,6 @@
 #include "resources/resource_ids.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -408,10 +406,7 @@ LRESULT onMouse(EditWindow& w, UINT msg, WPARAM wParam, LPARAM lParam)
 // WM_MOUSEWHEEL: the system's lines per notch, a page when it asks for pages.
 LRESULT onMouseWheel(EditWindow& w, WPARAM wParam)
 {
-    UINT lines = 3;
-    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    const int perNotch = lines == WHEEL_PAGESCROLL ? INT_MAX : static_cast<int>(std::min<UINT>(lines, INT_MAX));
-    w.editor().mouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), perNotch);
+    w.editor().mouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), qxcommon::wheelLinesPerNotch());
     return 0;
 }
 

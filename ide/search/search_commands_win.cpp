@@ -2,7 +2,6 @@
 // modeless dialog, and the helpers both dialogs use.
 #include "search/search_commands_win.h"
 
-#include "common/help_file_win.h"
 #include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"

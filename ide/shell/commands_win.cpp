@@ -113,13 +113,6 @@ void repaintAllDocuments()
         RedrawWindow(document, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-// Commands whose subsystems this build does not have yet say so instead of doing nothing.
-void notAvailable(int id)
-{
-    messageBox(qxcommon::loadString(shell().instance, static_cast<UINT>(id)) + ": this command is not available in this version of the IDE yet.",
-               shell().productShortName, MB_ICONINFORMATION);
-}
-
 // The options sheet; a newly stored editor font reaches the windows once the sheet is gone.
 void onOptions(HWND frame)
 {

@@ -1,7 +1,7 @@
 // The shell's process-wide state and the small services other windows use.
 #include "shell/shell_state_win.h"
 
-#include "common/help_file_win.h"
+#include "common/win32_helpers_win.h"
 #include "shell/document_win.h"
 
 #include <commctrl.h>

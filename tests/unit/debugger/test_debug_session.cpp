@@ -107,6 +107,39 @@ TEST(PaneRules, ScrollRule)
             << "request " << c.request << " from " << c.top;
 }
 
+TEST(PaneRules, MouseWheel)
+{
+    struct Case {
+        int delta, perNotch, top, expectedTop, expectedPending;
+    };
+    // 100 lines, a page of 20 (line-down stops at top line 81); pending starts at 0.
+    const Case cases[] = {
+        {-120, 3, 1, 4, 0},          // a notch towards the user scrolls down
+        {120, 3, 10, 7, 0},          // a notch away scrolls up
+        {120, 3, 2, 1, 0},           // never above the first line
+        {-240, 3, 79, 81, 0},        // never below where line-down stops
+        {-60, 3, 10, 10, -60},       // half a notch waits
+        {-360, 0x7FFFFFFF, 1, 58, 0}, // "a page": a page less one line per notch
+        {-120, 0, 10, 10, 0},        // the wheel set to scroll nothing
+    };
+    for (const Case& c : cases) {
+        int pending = 0;
+        EXPECT_EQ(wheelTopLine(pending, c.delta, c.perNotch, c.top, 20, 100), c.expectedTop)
+            << c.delta << " from " << c.top;
+        EXPECT_EQ(pending, c.expectedPending);
+    }
+    // Two half notches make one; turning back drops what was pending.
+    int pending = 0;
+    EXPECT_EQ(wheelTopLine(pending, -60, 3, 10, 20, 100), 10);
+    EXPECT_EQ(wheelTopLine(pending, -60, 3, 10, 20, 100), 13);
+    EXPECT_EQ(wheelTopLine(pending, -60, 3, 13, 20, 100), 13);
+    EXPECT_EQ(wheelTopLine(pending, 60, 3, 13, 20, 100), 13);
+    EXPECT_EQ(pending, 60);
+    // A pane that grew past the end is not pushed further down.
+    pending = 0;
+    EXPECT_EQ(wheelTopLine(pending, -120, 3, 95, 20, 100), 95);
+}
+
 TEST(PaneRules, ShowLineBringsTheExecutionLineIntoView)
 {
     // Line 500 of 520 in 30 rows from the top: top line 485, row 15.
