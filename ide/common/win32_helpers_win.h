@@ -62,6 +62,21 @@ inline int wheelLinesPerNotch()
     return lines == WHEEL_PAGESCROLL || lines > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(lines);
 }
 
+// Registers window class `name` with the program's icon "QXCONICON", the arrow cursor and the
+// system colour `background` (COLOR_...) behind it.
+inline bool registerWindowClass(HINSTANCE instance, const char* name, WNDPROC proc, UINT style, int background)
+{
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, "QXCONICON");
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc) != 0;
+}
+
 // Keeps the wait cursor up while something slow runs and puts the previous one back.
 class WaitCursor {
 public:

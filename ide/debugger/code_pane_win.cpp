@@ -387,15 +387,7 @@ LRESULT CALLBACK codePaneProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPara
 
 bool registerCodePaneClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = codePaneProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, "QXCONICON");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = CodePaneClass;
-    return RegisterClassA(&wc) != 0;
+    return qxcommon::registerWindowClass(instance, CodePaneClass, codePaneProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW);
 }
 
 } // namespace qxdebug

@@ -1,5 +1,6 @@
 // The debugger window: Debug File, its class, toolbar and pane layout, and its command table,
 // which carries the stepping commands to the stepping state and the debug run.
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
@@ -346,15 +347,7 @@ HWND debuggerWindow() { return debuggerWindows().main; }
 bool registerDebuggerClasses(HINSTANCE instance)
 {
     cpuDisplay() = false;
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = debuggerWindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, "QXCONICON");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = DebuggerWindowClass;
-    return RegisterClassA(&wc) != 0 && registerPaneClasses(instance);
+    return qxcommon::registerWindowClass(instance, DebuggerWindowClass, debuggerWindowProc, CS_HREDRAW | CS_VREDRAW, COLOR_BTNFACE) && registerPaneClasses(instance);
 }
 
 void debugCurrentFile(const DebugRequest& request)

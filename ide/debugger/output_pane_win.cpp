@@ -154,15 +154,7 @@ LRESULT CALLBACK outputPaneProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
 
 bool registerOutputPaneClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = outputPaneProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, "QXCONICON");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = OutputPaneClass;
-    return RegisterClassA(&wc) != 0;
+    return qxcommon::registerWindowClass(instance, OutputPaneClass, outputPaneProc, CS_HREDRAW | CS_VREDRAW, COLOR_WINDOW);
 }
 
 } // namespace qxdebug

@@ -1,5 +1,6 @@
 // The watch pane: the program's error code at the last stop. The watch rows and the registers
 // come with the Watch dialog and the CPU view.
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "debugger/debug_session.h"
 #include "debugger/debugger_windows_win.h"
@@ -57,15 +58,7 @@ LRESULT CALLBACK watchPaneProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
 
 bool registerWatchPaneClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = watchPaneProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, "QXCONICON");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = WatchPaneClass;
-    return RegisterClassA(&wc) != 0;
+    return qxcommon::registerWindowClass(instance, WatchPaneClass, watchPaneProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW);
 }
 
 bool registerPaneClasses(HINSTANCE instance)

@@ -2,6 +2,7 @@
 // tooltips, the frame's private messages and closing.
 #include "shell/frame_win.h"
 
+#include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
 #include "editor/edit_protocol.h"
 #include "editor/edit_window_win.h"
@@ -285,17 +286,10 @@ LRESULT CALLBACK frameWindowProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-ATOM registerFrameClass(HINSTANCE instance)
+bool registerFrameClass(HINSTANCE instance)
 {
-    WNDCLASSA wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = frameWindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, "QXCONICON");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = FrameClassName;
-    return RegisterClassA(&wc);
+    return qxcommon::registerWindowClass(instance, FrameClassName, frameWindowProc, CS_HREDRAW | CS_VREDRAW,
+                                         COLOR_APPWORKSPACE);
 }
 
 HWND createFrame()

@@ -6,7 +6,7 @@
 
 namespace qxshell {
 
-ATOM registerFrameClass(HINSTANCE instance);
+bool registerFrameClass(HINSTANCE instance);
 
 // Creates the frame with the main menu; 0 on failure.
 HWND createFrame();

@@ -13,6 +13,7 @@
 
 #include "dialog_answerer_win.h"
 #include "message_pump_win.h"
+#include "test_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +28,6 @@
 using namespace qxshell;
 
 namespace {
-
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-bool exists(const std::string& name) { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A program the build puts beside QXIDE.EXE (build/win32/ide), or one beside this test.
 std::string builtTool(const std::string& name, bool besideIde = true)

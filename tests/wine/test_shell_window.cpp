@@ -15,6 +15,7 @@
 
 #include "dialog_answerer_win.h"
 #include "message_pump_win.h"
+#include "test_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,6 @@ void command(int id)
     SendMessageA(shell().frame, WM_COMMAND, static_cast<WPARAM>(id), 0);
     pump();
 }
-
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-bool exists(const std::string& name) { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string statusText(int part)
 {
