@@ -174,8 +174,8 @@ struct WatchedProgram {
         d.lineSizes = {4, 4};
         d.procedures = {{1, static_cast<std::int32_t>(ImageBase + CodeStart), 0xFF}};
         std::set<std::string> taken;
-        std::uint32_t seed = 12345;
-        auto random = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+        std::uint32_t state = 12345; // a fixed start, so every run names the same globals
+        auto random = [&] { return state = state * 1103515245u + 12345u, state >> 16; };
         while (names.size() < globals) {
             std::string name(3 + random() % 10, 'A');
             for (char& c : name)
