@@ -141,7 +141,8 @@ bool startProgram()
 {
     DebugSession& session = debugSession();
     Runtime& r = rt();
-    session.stopper.startRun();
+    // The stepping state was set for this run before the thread began; setting it again here
+    // would undo a Reset (or Stop) given while the program was being started.
     char title[32];
     lstrcpynA(title, ConsoleTitle, sizeof title);
     STARTUPINFOA startup{};
@@ -195,6 +196,10 @@ DWORD onFault(const EXCEPTION_DEBUG_INFO& info, ThreadHost& host)
 {
     DebugSession& session = debugSession();
     Runtime& r = rt();
+    // A fault after Reset (its termination code, at an address a wrong symbol file gave) has
+    // nobody left to continue it: left unhandled, it ends the program at once.
+    if (session.stopper.runMode.load() == RunModeReset)
+        return DBG_EXCEPTION_NOT_HANDLED;
     r.context.ContextFlags = ContextWithFloats;
     GetThreadContext(r.programThread, &r.context);
     host.refreshWatches();
@@ -315,7 +320,14 @@ DWORD WINAPI debugThreadMain(LPVOID parameter)
     for (const std::string& line : closingLines(now()))
         appendOutput(line.c_str());
     main = debuggerWindows().main;
-    if (session.stopper.runMode.load() != RunModeReset && main)
+    bool resetCame;
+    {
+        std::lock_guard<std::mutex> hold(rt().lock);
+        resetCame = rt().resetRequested;
+    }
+    // An ended or reset program says nothing: the box would hold this thread while the window
+    // that closed gives up waiting for it.
+    if (!resetCame && session.stopper.runMode.load() != RunModeReset && main)
         MessageBoxA(main, "Program Finished!", DebugMessageCaption, MB_ICONINFORMATION);
     session.stopper.stopped.store(false);
     if (main)
@@ -366,9 +378,13 @@ void resetProgram()
         r.resetRequested = true;
         process = r.process.load();
     }
+    // Reset also when the thread has not yet published the process (the window closed at
+    // once): otherwise the thread would end the program it is starting, then wait in its
+    // "Program Finished!" box while this thread gives up on it and leaves it running.
+    if (process || r.thread)
+        session.stopper.runMode.store(RunModeReset);
     if (process) {
         const bool wasStopped = session.stopper.stopped.load();
-        session.stopper.runMode.store(RunModeReset);
         // Only a program held at an event has a context that can be moved: the stopped one runs
         // its own termination code; a running one is simply ended.
         if (wasStopped && r.programThread) {

@@ -94,6 +94,8 @@ protected:
         request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
         request.build = [this] {
             ++builds;
+            if (afterBuild)
+                afterBuild();
             return true;
         };
         request.target = [this] { return program; };
@@ -174,6 +176,7 @@ protected:
     std::string program;
     std::string commandArgs;
     int builds = 0;
+    std::function<void()> afterBuild; // runs once the build step of Debug File has succeeded
     ForeignBoxes boxes;
     DialogAnswerer answerer;
 };
@@ -405,6 +408,59 @@ TEST_F(DebuggerRun, FailuresBeforeTheRunSayWhatIsMissing)
     debugFile();
     EXPECT_EQ(answerer.last()->text, "Program not found");
     EXPECT_EQ(answerer.last()->caption, "Program Execution Error!");
+}
+
+TEST_F(DebuggerRun, ASourceGoneFromDiskRunsToItsEnd)
+{
+    compile(stepping);
+    const std::string source = windowsPath(dir.path("prog.bas"));
+    afterBuild = [&] { ASSERT_TRUE(DeleteFileA(source.c_str())); };
+    debugFile();
+    ASSERT_NE(qxdebug::debuggerWindow(), nullptr);
+    // The run has begun and ended, with no stop to wait at.
+    EXPECT_TRUE(pumpUntil([&] { return !boxes.texts.empty(); })) << "the stops run on without a source to show";
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Program Finished!"}));
+    const std::vector<std::string> log = output();
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0].rfind("Begin Debug at ", 0), 0u);
+    EXPECT_EQ(log[1], "done");
+    EXPECT_EQ(log[2].rfind("End Debug at ", 0), 0u);
+    EXPECT_EQ(log[3], "Press Shift+F5 to reset program");
+}
+
+TEST_F(DebuggerRun, ASymbolFileOfAnotherProgramEndsClearlyWithoutAHang)
+{
+    compile(faulting, "other");
+    const std::string foreign = program + ".QXD";
+    compile(stepping);
+    ASSERT_TRUE(CopyFileA(foreign.c_str(), (program + ".QXD").c_str(), FALSE));
+    debugFile();
+    ASSERT_NE(qxdebug::debuggerWindow(), nullptr);
+    EXPECT_TRUE(pumpUntil([] {
+        return debugSession().stopper.stopped.load() ||
+               (!debugSession().output.all().empty() && !qxdebug::debugging());
+    }))
+        << "the run either stops or ends";
+    const DWORD start = GetTickCount();
+    SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
+    EXPECT_LT(GetTickCount() - start, 4000u) << "closing the window does not wait on a stuck run";
+    EXPECT_EQ(qxdebug::debuggerWindow(), nullptr);
+    EXPECT_FALSE(qxdebug::debugging());
+    EXPECT_TRUE(pumpUntil([] { return programsRunning() == 0; }, 5000));
+}
+
+TEST_F(DebuggerRun, ClosingTheWindowAsTheProgramStartsEndsItWithoutAFinishedBox)
+{
+    compile(stepping);
+    debugFile();
+    const DWORD start = GetTickCount();
+    SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0); // before the debug thread has the process
+    EXPECT_LT(GetTickCount() - start, 4000u) << "closing does not wait on the debug thread";
+    EXPECT_EQ(qxdebug::debuggerWindow(), nullptr);
+    EXPECT_TRUE(pumpUntil([] { return programsRunning() == 0; }, 5000));
+    pumpFor(500);
+    EXPECT_TRUE(boxes.texts.empty()) << "a closed window's run says nothing afterwards";
 }
 
 } // namespace
