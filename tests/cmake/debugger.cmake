@@ -12,7 +12,7 @@ endif()
 # Real debug runs in the debugger window, of programs the stand-in compiler builds with /D.
 if(WIN32)
     qx_add_unit_test(test_debugger_run WINDOWS SOURCES wine/test_debugger_run.cpp ${QX_IDE_RESOURCES}
-                     LIBS qxdebug_win)
+                     LIBS qxdebug_win qxbuild_win qxshell_win)
     target_compile_definitions(test_debugger_run PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
     target_include_directories(test_debugger_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_run qxcon qxrt)

@@ -3,6 +3,7 @@
 // window messages those produce.
 #include "process_win.h"
 
+#include "build/compiler_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -461,6 +462,18 @@ TEST_F(DebuggerRun, ClosingTheWindowAsTheProgramStartsEndsItWithoutAFinishedBox)
     EXPECT_TRUE(pumpUntil([] { return programsRunning() == 0; }, 5000));
     pumpFor(500);
     EXPECT_TRUE(boxes.texts.empty()) << "a closed window's run says nothing afterwards";
+}
+
+TEST_F(DebuggerRun, CompileFileIsRefusedWhileTheDebuggerWindowExists)
+{
+    compile(stepping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 11);
+    const std::string source = windowsPath(dir.path("prog.bas"));
+    EXPECT_FALSE(qxbuild::CompileSource(source, false));
+    ASSERT_NE(answerer.last(), nullptr);
+    EXPECT_EQ(answerer.last()->text, "Can't compile while debugger is active.");
+    EXPECT_EQ(executionLine(), 11) << "the stopped program is left as it was";
 }
 
 } // namespace
