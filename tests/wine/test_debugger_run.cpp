@@ -341,6 +341,10 @@ const char* const faulting =
 TEST_F(DebuggerRun, AFaultShowsItsLineAndHaltsTheProgramUntilReset)
 {
     compile(faulting);
+    // A console of this process's own, which the program inherits and the test can type into.
+    FreeConsole();
+    if (!AllocConsole())
+        GTEST_SKIP() << "no console can be made here";
     debugFile();
     ASSERT_EQ(stopLine(), 4);
     key(VK_F5);
@@ -474,6 +478,61 @@ TEST_F(DebuggerRun, CompileFileIsRefusedWhileTheDebuggerWindowExists)
     ASSERT_NE(answerer.last(), nullptr);
     EXPECT_EQ(answerer.last()->text, "Can't compile while debugger is active.");
     EXPECT_EQ(executionLine(), 11) << "the stopped program is left as it was";
+}
+
+// Types a line into this process's console, which the program shares. False when it cannot.
+bool typeIntoConsole(const std::string& line)
+{
+    HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return false;
+    std::vector<INPUT_RECORD> records;
+    for (char c : line + "\r") {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = c == '\r' ? VK_RETURN : VkKeyScanA(c) & 0xFF;
+        record.Event.KeyEvent.uChar.AsciiChar = c;
+        records.push_back(record);
+        record.Event.KeyEvent.bKeyDown = FALSE;
+        records.push_back(record);
+    }
+    DWORD written = 0;
+    const bool ok = WriteConsoleInputA(input, records.data(), DWORD(records.size()), &written) &&
+                    written == records.size();
+    CloseHandle(input);
+    return ok;
+}
+
+TEST_F(DebuggerRun, StopWhileTheProgramWaitsForInputStopsAtTheNextLine)
+{
+    compile("#COMPILE EXE\r\n"                  // 1
+            "FUNCTION QxMain () AS LONG\r\n"    // 2
+            "  LOCAL s AS STRING\r\n"           // 3
+            "  LINE INPUT s\r\n"                // 4
+            "  PRINT s\r\n"                     // 5
+            "  PRINT \"end\"\r\n"               // 6
+            "END FUNCTION\r\n");                // 7
+    // A console of this process's own, which the program inherits and the test can type into.
+    FreeConsole();
+    if (!AllocConsole())
+        GTEST_SKIP() << "no console can be made here";
+    debugFile();
+    ASSERT_EQ(stopLine(), 4);
+    key(VK_F5);
+    pumpFor(500); // the program now waits for its line
+    ASSERT_EQ(programsRunning(), 1) << "the program waits for input";
+    EXPECT_FALSE(debugSession().stopper.stopped.load());
+    command(IDM_DEBUG_STOP);
+    pumpFor(200);
+    EXPECT_FALSE(debugSession().stopper.stopped.load()) << "Stop waits for the program's next line";
+    EXPECT_TRUE(typeIntoConsole("typed"));
+    EXPECT_EQ(stopLine(), 5);
+    key(VK_F5);
+    EXPECT_TRUE(ended());
+    FreeConsole();
 }
 
 } // namespace
