@@ -481,6 +481,31 @@ TEST_F(DebuggerRun, CompileFileIsRefusedWhileTheDebuggerWindowExists)
 }
 
 // Types a line into this process's console, which the program shares. False when it cannot.
+TEST_F(DebuggerRun, CtrlBreakAndCtrlCInTheCodePaneStopTheRunningProgram)
+{
+    compile("#COMPILE EXE\r\n"               // 1
+            "GLOBAL x AS LONG\r\n"           // 2
+            "FUNCTION QxMain () AS LONG\r\n" // 3
+            "  DO\r\n"                       // 4
+            "    x = x + 1\r\n"              // 5
+            "  LOOP UNTIL x < 0\r\n"         // 6
+            "END FUNCTION\r\n");             // 7
+    debugFile();
+    ASSERT_GT(stopLine(), 0);
+    for (const bool ctrlC : {false, true}) {
+        key(VK_F5);
+        pumpFor(300);
+        EXPECT_FALSE(debugSession().stopper.stopped.load()) << "the loop runs on after Run";
+        if (ctrlC)
+            key('C', true);
+        else
+            key(VK_CANCEL);
+        const int line = stopLine();
+        EXPECT_GE(line, 4) << (ctrlC ? "Ctrl+C" : "Ctrl+Break") << " stops inside the loop";
+        EXPECT_LE(line, 6);
+    }
+}
+
 bool typeIntoConsole(const std::string& line)
 {
     HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
