@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,3 +25,14 @@ inline void writeFile(const std::string& name, const std::string& text)
 }
 
 inline bool exists(const std::string& name) { return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Removes folder `dir` with everything in it, without asking.
+inline void removeFolder(const std::string& dir)
+{
+    SHFILEOPSTRUCTA op{};
+    const std::string from = dir + std::string(1, '\0');
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    SHFileOperationA(&op);
+}

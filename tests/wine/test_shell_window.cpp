@@ -98,12 +98,7 @@ protected:
         closeAllDocuments();
         pump();
         answers_.clear();
-        SHFILEOPSTRUCTA op{};
-        const std::string from = dir_ + std::string(1, '\0');
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.c_str();
-        op.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-        SHFileOperationA(&op);
+        removeFolder(dir_);
     }
 
     std::string file(const std::string& name) const { return dir_ + "\\" + name; }
