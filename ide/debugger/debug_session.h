@@ -6,6 +6,7 @@
 
 #include "debugger/line_stop.h"
 #include "debugger/symbol_file.h"
+#include "debugger/watch_list.h"
 
 #include <atomic>
 #include <cstddef>
@@ -95,6 +96,9 @@ struct DebugSession {
     std::atomic<int> errorCode{0};
     // Appended by the debug thread, read by the output pane.
     OutputList output;
+    // The watches: names changed by the Watch dialog (user-interface thread, program stopped);
+    // values refreshed by whichever thread holds the stopped program, painted by the watch pane.
+    WatchList watches;
     // Counts debug runs; written by the user-interface thread when a run starts. A run's end
     // message carries its number, so the end of an earlier run never ends a later one.
     std::atomic<std::uint32_t> runNumber{0};

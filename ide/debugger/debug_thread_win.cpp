@@ -103,15 +103,7 @@ public:
             SendMessageA(code, DBGM_SHOWLINE, WPARAM(-1), LPARAM(line) - 1);
     }
 
-    void refreshWatches() override
-    {
-        Runtime& r = rt();
-        ProcessTarget target(r.process.load(), r.context);
-        Evaluator evaluator(debugSession().symbols, target);
-        debugSession().errorCode.store(evaluator.errorCode());
-        if (HWND watch = debuggerWindows().watch)
-            InvalidateRect(watch, nullptr, FALSE);
-    }
+    void refreshWatches() override { refreshWatchValues(); }
 
     void notifyStopped() override
     {
@@ -355,6 +347,20 @@ bool readFullContext()
         return false;
     r.context.ContextFlags = ContextWithFloats;
     return GetThreadContext(r.programThread, &r.context) != 0;
+}
+
+void refreshWatchValues()
+{
+    Runtime& r = rt();
+    HANDLE process = r.process.load();
+    if (!process)
+        return;
+    ProcessTarget target(process, r.context);
+    Evaluator evaluator(debugSession().symbols, target);
+    debugSession().errorCode.store(evaluator.errorCode());
+    debugSession().watches.refresh(evaluator);
+    if (HWND watch = debuggerWindows().watch)
+        InvalidateRect(watch, nullptr, FALSE);
 }
 
 HWND consoleWindow() { return rt().console.load(); }

@@ -31,6 +31,12 @@ const CONTEXT& lastContext();
 // dialogs); false when no program is being debugged.
 bool readFullContext();
 
+// Evaluates the error code and every watch again in the stopped program, with the last context
+// read, and repaints the watch pane. The debug thread calls it at a stop or fault before it
+// waits; the user-interface thread after Add, Delete, Evaluate and Modify. Does nothing when no
+// program is being debugged.
+void refreshWatchValues();
+
 // The program's console window (0 until found) and whether "Console on top" has been applied
 // to it in this run.
 HWND consoleWindow();
