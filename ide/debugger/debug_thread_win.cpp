@@ -36,6 +36,8 @@ struct Runtime {
     std::atomic<HWND> console{nullptr};       // the program's console window, once found
     bool consoleApplied = false;              // user-interface thread
     DWORD lastConsoleSearch = 0;              // debug thread: tick count of the last look
+    std::mutex registersLock;                 // guards `registers`
+    ThreadContext registers;                  // the context of the last refresh, for the watch pane
 };
 
 Runtime& rt()
@@ -355,12 +357,22 @@ void refreshWatchValues()
     HANDLE process = r.process.load();
     if (!process)
         return;
+    {
+        std::lock_guard<std::mutex> hold(r.registersLock);
+        r.registers = toThreadContext(r.context);
+    }
     ProcessTarget target(process, r.context);
     Evaluator evaluator(debugSession().symbols, target);
     debugSession().errorCode.store(evaluator.errorCode());
     debugSession().watches.refresh(evaluator);
     if (HWND watch = debuggerWindows().watch)
         InvalidateRect(watch, nullptr, FALSE);
+}
+
+ThreadContext stopRegisters()
+{
+    std::lock_guard<std::mutex> hold(rt().registersLock);
+    return rt().registers;
 }
 
 HWND consoleWindow() { return rt().console.load(); }
@@ -453,6 +465,10 @@ bool startRun()
         r.resetRequested = false;
     }
     r.lastConsoleSearch = 0;
+    {
+        std::lock_guard<std::mutex> hold(r.registersLock);
+        r.registers = {};
+    }
     session.stopper.startRun();
     const std::uint32_t run = session.runNumber.fetch_add(1) + 1;
     r.thread = CreateThread(nullptr, 0, debugThreadMain, reinterpret_cast<LPVOID>(std::uintptr_t(run)), 0, nullptr);

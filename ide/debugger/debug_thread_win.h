@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "debugger/debug_target.h"
+
 #include <cstdint>
 
 namespace qxdebug {
@@ -36,6 +38,10 @@ bool readFullContext();
 // waits; the user-interface thread after Add, Delete, Evaluate and Modify. Does nothing when no
 // program is being debugged.
 void refreshWatchValues();
+
+// The registers of the last stop or fault, as the watch pane shows them: taken when the watches
+// were last refreshed, all zero before the run's first stop. Any thread.
+ThreadContext stopRegisters();
 
 // The program's console window (0 until found) and whether "Console on top" has been applied
 // to it in this run.

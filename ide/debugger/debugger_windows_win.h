@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qxdebug {
 
@@ -35,6 +37,10 @@ DebuggerWindows& debuggerWindows();
 
 // Whether the watch pane shows the registers (Watch CPU Registers); off at registration.
 bool cpuDisplayOn();
+
+// The rows the watch pane draws now, top to bottom, each WatchRowWidth characters (the pane is
+// cut at its right edge); empty for a window that is no watch pane.
+std::vector<std::string> watchPaneText(HWND pane);
 
 // Registers the three pane classes (icon "QXCONICON", arrow cursor).
 bool registerPaneClasses(HINSTANCE instance);
