@@ -278,13 +278,22 @@ void onClose(HWND window)
     DestroyWindow(window);
 }
 
+// Leaving the debugger: the run's paths and source gone, the user's breakpoints cleared (the
+// run-to-cursor target stays armed), the panes ended and the IDE's frame back.
 void onDestroy()
 {
+    // Destroyed without WM_CLOSE: the program and its thread must not outlive the window.
+    resetProgram();
     DebugSession& session = debugSession();
     session.programPath.clear();
     session.symbolPath.clear();
     session.stopper.stops.clearBreakpoints();
     DebuggerWindows& w = debuggerWindows();
+    if (w.code)
+        SendMessageA(w.code, DBGM_LOADFILE, 0, 0); // no path: the pane holds no line
+    for (HWND pane : {w.output, w.watch})
+        if (pane)
+            SendMessageA(pane, WM_CLOSE, 0, 0);
     w = DebuggerWindows{};
     state().toolbar = nullptr;
     closeContinueEvent();

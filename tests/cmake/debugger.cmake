@@ -26,3 +26,12 @@ if(WIN32)
                      ${CMAKE_BINARY_DIR}/debugger-at-a-breakpoint.png)
     set_tests_properties(e2e_debugger_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
 endif()
+
+# The watch pane, the register view, Console on top and leaving the debugger, in real debug runs.
+if(WIN32)
+    qx_add_unit_test(test_debugger_watch WINDOWS SOURCES wine/test_debugger_watch.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win qxsettings_win)
+    target_compile_definitions(test_debugger_watch PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_watch PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_watch qxcon qxrt)
+endif()
