@@ -3,6 +3,7 @@
 // fault handler, and the reset that ends the program from the user-interface thread.
 #include "debugger/debug_thread_win.h"
 
+#include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_target_win.h"
@@ -240,6 +241,7 @@ DWORD onCreateProcess(const CREATE_PROCESS_DEBUG_INFO& info)
     r.programThread = info.hThread;
     r.imageFile = info.hFile;
     debugSession().imageBase.store(address32(info.lpBaseOfImage));
+    armingBeginRun(r.process.load(), address32(info.lpBaseOfImage));
     return DBG_CONTINUE;
 }
 
@@ -413,6 +415,8 @@ void resetProgram()
                 SetThreadContext(r.programThread, &context);
             }
         }
+        // Whatever the program runs from here on, it runs with every line stop in place.
+        armingRelease(wasStopped);
         signalContinue();
         if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0)
             waitAnsweringSends(process, ResetRunTime);
@@ -425,6 +429,7 @@ void resetProgram()
             signalContinue(); // a stop that began after the signal above
         closeHandle(r.thread);
     }
+    armingEndRun();
     {
         std::lock_guard<std::mutex> hold(r.lock);
         if (process && process != r.created.hProcess)

@@ -1,5 +1,6 @@
 // The debugger windows' shared handles and look, and what the code pane asks of the stepping
 // state: breakpoints and the run-to-cursor target at a line of the displayed file.
+#include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debugger_windows_win.h"
@@ -39,6 +40,7 @@ void toggleBreakpointAtLine(HWND codePane, std::uint32_t line)
     switch (debugSession().stopper.stops.toggle(stop)) {
     case ToggleResult::Added:
     case ToggleResult::Removed:
+        armingStopsChanged();
         InvalidateRect(codePane, nullptr, TRUE);
         break;
     case ToggleResult::NotExecutable:
@@ -52,8 +54,10 @@ void toggleBreakpointAtLine(HWND codePane, std::uint32_t line)
 
 bool setCursorTargetAtLine(HWND codePane, std::uint32_t line)
 {
-    if (debugSession().stopper.stops.setCursorTarget(locateLine(line)))
+    if (debugSession().stopper.stops.setCursorTarget(locateLine(line))) {
+        armingStopsChanged();
         return true;
+    }
     MessageBoxA(codePane, NotExecutableMessage, DebugMessageCaption, NotExecutableStyle);
     return false;
 }

@@ -2,6 +2,7 @@
 // which carries the stepping commands to the stepping state and the debug run.
 #include "common/win32_helpers_win.h"
 #include "common/window_guard_win.h"
+#include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -190,8 +191,12 @@ void stepCommand(HWND window, StepCommand command)
         SendMessageA(code, DBGM_SHOWLINE, 0, -1);
     if (answer.repaint && code)
         InvalidateRect(code, nullptr, TRUE);
-    if (answer.signal)
+    if (answer.signal) {
+        armingBeforeResume(); // only the line stops that can stop the program in its new mode
         signalContinue();
+    } else if (command == StepCommand::Stop && debugging() && !session.stopper.stopped.load()) {
+        armingStopGiven();
+    }
 }
 
 void gotoLine(HWND window)

@@ -18,6 +18,15 @@ if(WIN32)
     add_dependencies(test_debugger_run qxcon qxrt)
 endif()
 
+# The line stops the debugger silences and restores in a real debugged program.
+if(WIN32)
+    qx_add_unit_test(test_debugger_arming WINDOWS SOURCES wine/test_debugger_arming.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win qxbuild_win qxshell_win)
+    target_compile_definitions(test_debugger_arming PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_arming PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_arming qxcon qxrt)
+endif()
+
 # End to end: a debug session in QXIDE.EXE driven with xdotool; the screenshot stays in the tree.
 if(WIN32)
     add_test(NAME e2e_debugger_scenario

@@ -1,0 +1,429 @@
+// The program runs at its own speed between stops: the debugger silences the line stops that
+// cannot stop it and restores them when they can. These tests read the debugged program's code
+// through a handle of their own and drive the debugger window as a user does.
+#include "process_win.h"
+
+#include "debugger/code_arming_win.h"
+#include "debugger/debug_protocol.h"
+#include "debugger/debug_session.h"
+#include "debugger/debug_thread_win.h"
+#include "debugger/debugger_entry_win.h"
+#include "debugger/debugger_windows_win.h"
+#include "dialog_answerer_win.h"
+#include "resources/resource_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qxtest;
+using qxdebug::debugSession;
+using qxdebug::debuggerWindows;
+using qxdebug::LineStopState;
+
+namespace {
+
+const char* const looping =
+    "#COMPILE EXE\r\n"               // 1
+    "GLOBAL gTotal AS LONG\r\n"      // 2
+    "SUB Add(BYVAL n AS LONG)\r\n"   // 3
+    "  gTotal = gTotal + n\r\n"      // 4
+    "END SUB\r\n"                    // 5
+    "SUB Spare()\r\n"                // 6
+    "  gTotal = 0\r\n"               // 7
+    "END SUB\r\n"                    // 8
+    "FUNCTION QxMain () AS LONG\r\n" // 9
+    "  LOCAL i AS LONG\r\n"          // 10
+    "  DO\r\n"                       // 11
+    "    INCR i\r\n"                 // 12
+    "    Add i\r\n"                  // 13
+    "  LOOP UNTIL i < 0\r\n"         // 14
+    "  Spare\r\n"                    // 15
+    "END FUNCTION\r\n";              // 16
+
+// The bytes of the debugged program at the line stops the debugger keeps, read through a handle
+// of the test's own.
+class ProgramCode {
+public:
+    ProgramCode()
+    {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            if (lstrcmpiA(entry.szExeFile, "prog.exe") == 0)
+                process_ = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE,
+                                       entry.th32ProcessID);
+        CloseHandle(snapshot);
+    }
+    ~ProgramCode()
+    {
+        if (process_)
+            CloseHandle(process_);
+    }
+    ProgramCode(const ProgramCode&) = delete;
+    ProgramCode& operator=(const ProgramCode&) = delete;
+
+    HANDLE process() const { return process_; }
+    bool alive() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+    // The byte at each address; false when the program's memory cannot be read.
+    bool read(const std::vector<std::uint32_t>& addresses, std::vector<std::uint8_t>& bytes) const
+    {
+        bytes.assign(addresses.size(), 0);
+        if (addresses.empty())
+            return true;
+        const std::uint32_t from = addresses.front();
+        std::vector<std::uint8_t> span(addresses.back() - from + 1);
+        SIZE_T got = 0;
+        if (!ReadProcessMemory(process_, reinterpret_cast<LPCVOID>(std::uintptr_t(from)), span.data(), span.size(), &got) ||
+            got != span.size())
+            return false;
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            bytes[i] = span[addresses[i] - from];
+        return true;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+};
+
+std::uint32_t lineAddress(std::uint32_t line)
+{
+    return debugSession().imageBase.load() + debugSession().symbols.lineToAddress(1, line).offset;
+}
+
+class DebuggerArming : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
+        ASSERT_TRUE(registered);
+    }
+
+    void TearDown() override
+    {
+        if (HWND main = qxdebug::debuggerWindow())
+            SendMessageA(main, WM_CLOSE, 0, 0);
+        pumpFor(50);
+        SetEnvironmentVariableA("QX_DEBUG_ALL_LINES", nullptr);
+    }
+
+    void compile(const char* source)
+    {
+        writeFile(dir, "prog.bas", source);
+        const Compiled compiled = compileWithQxcon(dir, "prog.bas", " /D");
+        ASSERT_TRUE(compiled.ok) << compiled.log;
+        program = compiled.program;
+    }
+
+    void debugFile()
+    {
+        qxdebug::DebugRequest request;
+        request.instance = GetModuleHandleA(nullptr);
+        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+        request.build = [] { return true; };
+        request.target = [this] { return program; };
+        qxdebug::debugCurrentFile(request);
+    }
+
+    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+            if (done())
+                return true;
+            if (GetTickCount() - start > milliseconds)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    void pumpFor(DWORD milliseconds)
+    {
+        pumpUntil([] { return false; }, milliseconds);
+    }
+
+    static HWND code() { return debuggerWindows().code; }
+    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
+    static bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
+
+    int stopLine(DWORD milliseconds = 15000)
+    {
+        return pumpUntil(stopped, milliseconds) ? executionLine() : -1;
+    }
+
+    void key(WPARAM vk, bool ctrl = false, bool shift = false)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        SendMessageA(code(), WM_KEYDOWN, vk, 0);
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+    void caretTo(int line) { SendMessageA(code(), qxdebug::DBGM_GOTOLINE, WPARAM(line), 0); }
+    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
+
+    // The lines of the source whose line stop holds 0xCC now, as 1-based numbers; lines that
+    // share their code with the next line count once, as that line.
+    std::vector<int> armedLines(const ProgramCode& code, int lastLine)
+    {
+        std::map<std::uint32_t, int> lineOf;
+        for (int line = lastLine; line >= 1; --line)
+            if (debugSession().symbols.lineToAddress(1, std::uint32_t(line)).size != 0)
+                lineOf[lineAddress(std::uint32_t(line))] = line;
+        std::vector<std::uint32_t> addresses;
+        for (const auto& [address, line] : lineOf)
+            addresses.push_back(address);
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(code.read(addresses, bytes));
+        std::vector<int> armed;
+        for (std::size_t i = 0; i < addresses.size(); ++i)
+            if (bytes[i] == 0xCC)
+                armed.push_back(lineOf[addresses[i]]);
+        return armed;
+    }
+
+    TempDir dir;
+    std::string program;
+    DialogAnswerer answerer;
+};
+
+TEST_F(DebuggerArming, EachStopLeavesLineStopsExactlyWhereTheModeCanStop)
+{
+    compile(looping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 12);
+    ProgramCode code;
+    ASSERT_TRUE(code.alive());
+    const std::vector<int> all = {4, 5, 7, 8, 12, 13, 14, 15, 16};
+    EXPECT_EQ(armedLines(code, 16), all) << "the compiler put a line stop on every line with code";
+
+    caretTo(4);
+    key(VK_F9);
+    key(VK_F5);
+    ASSERT_EQ(stopLine(), 4);
+    EXPECT_EQ(armedLines(code, 16), std::vector<int>{4}) << "running: only the breakpoint";
+    for (LineStopState s : qxdebug::armingView().states)
+        EXPECT_NE(s, LineStopState::Unmanaged);
+
+    key(VK_F8);
+    ASSERT_EQ(stopLine(), 5);
+    EXPECT_EQ(armedLines(code, 16), all) << "stepping into: every line";
+
+    key(VK_F8, false, true);
+    ASSERT_EQ(stopLine(), 14);
+    // Stepping over from Add's last line: Add and QxMain, which called it, and the first line of
+    // each procedure QxMain calls (Spare's END SUB stays silent).
+    EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 12, 13, 14, 15, 16}));
+
+    key(VK_F8, true, true);
+    EXPECT_EQ(stopLine(), 4) << "Step Out of QxMain stops only at the breakpoint in Add";
+    EXPECT_EQ(armedLines(code, 16), std::vector<int>{4});
+}
+
+TEST_F(DebuggerArming, TheTestSwitchKeepsEveryLineStopLive)
+{
+    SetEnvironmentVariableA("QX_DEBUG_ALL_LINES", "1");
+    compile(looping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 12);
+    ProgramCode code;
+    caretTo(4);
+    key(VK_F9);
+    key(VK_F5);
+    ASSERT_EQ(stopLine(), 4);
+    EXPECT_TRUE(qxdebug::armingView().allLines);
+    EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 8, 12, 13, 14, 15, 16}));
+}
+
+// Watches the program's line stops from a thread of its own until the program ends: whether
+// they were ever all in place again while it was still alive.
+class ReleaseWatcher {
+public:
+    ReleaseWatcher(const ProgramCode& code, std::vector<std::uint32_t> addresses)
+        : code_(code), addresses_(std::move(addresses)), thread_([this] { watch(); })
+    {
+    }
+    ~ReleaseWatcher()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    bool sawAllArmed() const { return allArmed_.load(); }
+
+private:
+    void watch()
+    {
+        const DWORD start = GetTickCount();
+        std::vector<std::uint8_t> bytes;
+        while (!done_ && !allArmed_ && GetTickCount() - start < 15000 && code_.alive()) {
+            if (code_.read(addresses_, bytes) && code_.alive()) {
+                bool all = true;
+                for (std::uint8_t b : bytes)
+                    all = all && b == 0xCC;
+                allArmed_ = all;
+            }
+        }
+    }
+
+    const ProgramCode& code_;
+    std::vector<std::uint32_t> addresses_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> allArmed_{false};
+    std::thread thread_;
+};
+
+TEST_F(DebuggerArming, AProgramLetGoByResetOrByClosingTheWindowHasEveryLineStopBack)
+{
+    for (const bool closeWindow : {true, false}) {
+        SCOPED_TRACE(closeWindow ? "window closed while running" : "Program Reset while stopped");
+        compile(looping);
+        debugFile();
+        ASSERT_EQ(stopLine(), 12);
+        ProgramCode code;
+        const std::vector<std::uint32_t> addresses = qxdebug::armingView().addresses;
+        ASSERT_EQ(addresses.size(), 9u);
+        if (!closeWindow) {
+            caretTo(4);
+            key(VK_F9);
+        }
+        key(VK_F5);
+        if (closeWindow)
+            pumpFor(300);
+        else
+            ASSERT_EQ(stopLine(), 4);
+        EXPECT_EQ(armedLines(code, 16).size(), closeWindow ? 0u : 1u) << "the run has silenced the others";
+
+        ReleaseWatcher watcher(code, addresses);
+        if (closeWindow)
+            SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
+        else
+            key(VK_F5, false, true);
+        pumpUntil([&] { return !code.alive(); }, 8000);
+        EXPECT_FALSE(code.alive()) << "the program was ended";
+        EXPECT_TRUE(watcher.sawAllArmed()) << "before it ended, every line stop was back";
+        if (!closeWindow) {
+            EXPECT_EQ(stopLine(), 12) << "the new run starts as always";
+            command(IDM_DEBUG_CLEARBREAKS);
+        }
+    }
+}
+
+// The file offset of a code address of a program file (its first section holds the code).
+std::size_t fileOffsetOfRva(const std::string& image, std::uint32_t rva)
+{
+    auto u16 = [&](std::size_t at) { return std::uint32_t(std::uint8_t(image[at]) | std::uint8_t(image[at + 1]) << 8); };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const std::size_t pe = u32(0x3C);
+    const std::size_t sections = pe + 24 + u16(pe + 20);
+    for (std::uint32_t i = 0; i < u16(pe + 6); ++i) {
+        const std::size_t s = sections + i * 40;
+        const std::uint32_t va = u32(s + 12), size = u32(s + 16), raw = u32(s + 20);
+        if (rva >= va && rva < va + size)
+            return raw + (rva - va);
+    }
+    return 0;
+}
+
+TEST_F(DebuggerArming, LineAddressesThatHoldNoLineStopAreNeverWritten)
+{
+    compile(looping);
+    // The symbol file names line 13's first byte, but the program holds CLC there (a damaged
+    // pair of files): the debugger must leave it alone in every mode.
+    qxdebug::SymbolFile symbols;
+    ASSERT_EQ(symbols.loadFile(program + ".QXD"), qxdebug::SymbolLoadOk);
+    std::string image = readFile(program);
+    const std::size_t at = fileOffsetOfRva(image, symbols.lineToAddress(1, 13).offset);
+    ASSERT_NE(at, 0u);
+    ASSERT_EQ(std::uint8_t(image[at]), 0xCC);
+    image[at] = char(0xF8);
+    writeFile(dir, "prog.exe", image);
+
+    debugFile();
+    ASSERT_EQ(stopLine(), 12);
+    ProgramCode code;
+    const std::vector<std::uint32_t> line13 = {lineAddress(13)};
+    auto byte13 = [&] {
+        std::vector<std::uint8_t> b;
+        EXPECT_TRUE(code.read(line13, b));
+        return b.empty() ? 0 : b[0];
+    };
+    caretTo(4);
+    key(VK_F9);
+    key(VK_F5);
+    ASSERT_EQ(stopLine(), 4);
+    EXPECT_EQ(byte13(), 0xF8) << "not silenced while running";
+    EXPECT_EQ(armedLines(code, 16), std::vector<int>{4});
+    key(VK_F8);
+    ASSERT_EQ(stopLine(), 5);
+    EXPECT_EQ(byte13(), 0xF8) << "not made a line stop while stepping";
+    key(VK_F5);
+    ASSERT_EQ(stopLine(), 4) << "the loop goes round through the untouched line";
+    EXPECT_EQ(byte13(), 0xF8);
+}
+
+TEST_F(DebuggerArming, ABreakpointToggledAThousandTimesWhileRunningNeverGivesAWrongOrMissedStop)
+{
+    compile(looping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 12);
+    ProgramCode code;
+    caretTo(4);
+    key(VK_F5);
+    pumpFor(100);
+    int stops = 0;
+    std::vector<int> wrong;
+    for (int i = 0; i < 1000; ++i) {
+        key(VK_F9);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        if (debugSession().stopper.stopped.load()) {
+            if (pumpUntil(stopped, 2000) && executionLine() != 4)
+                wrong.push_back(executionLine());
+            ++stops;
+            key(VK_F5);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << "a stop at line " << wrong.front();
+    EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 0);
+    pumpFor(300);
+    EXPECT_FALSE(debugSession().stopper.stopped.load()) << "without the breakpoint the loop runs on";
+    EXPECT_TRUE(armedLines(code, 16).empty());
+    key(VK_F9);
+    EXPECT_EQ(stopLine(3000), 4) << "the breakpoint set last stops the loop (" << stops << " stops on the way)";
+}
+
+TEST_F(DebuggerArming, StopWhileATightLoopRunsStopsAtTheNextLine)
+{
+    compile(looping);
+    debugFile();
+    ASSERT_EQ(stopLine(), 12);
+    ProgramCode code;
+    for (int round = 0; round < 3; ++round) {
+        key(VK_F5);
+        pumpFor(200);
+        ASSERT_FALSE(debugSession().stopper.stopped.load());
+        command(IDM_DEBUG_STOP);
+        const int line = stopLine(2000);
+        EXPECT_TRUE(line == 4 || line == 5 || line == 12 || line == 13 || line == 14) << "stopped at line " << line;
+        EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 8, 12, 13, 14, 15, 16}));
+    }
+}
+
+} // namespace
