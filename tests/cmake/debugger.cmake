@@ -27,6 +27,15 @@ if(WIN32)
     add_dependencies(test_debugger_arming qxcon qxrt)
 endif()
 
+# The same stops whether every line of the program is live or only those the run mode needs.
+if(WIN32)
+    qx_add_unit_test(test_debugger_samestops WINDOWS SOURCES wine/test_debugger_samestops.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win qxbuild_win qxshell_win)
+    target_compile_definitions(test_debugger_samestops PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_samestops PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_samestops qxcon qxrt)
+endif()
+
 # End to end: a debug session in QXIDE.EXE driven with xdotool; the screenshot stays in the tree.
 if(WIN32)
     add_test(NAME e2e_debugger_scenario
