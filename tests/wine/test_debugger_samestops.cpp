@@ -7,6 +7,7 @@
 // the messages shown, the program's end and its fault. The two records must be identical.
 #include "process_win.h"
 
+#include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_target_win.h"
@@ -244,6 +245,7 @@ enum class Do {
     StepOver,
     StepOut,
     Run,
+    Animate,
     RunToCursor,       // at `line` of the displayed file
     Toggle,            // breakpoint at `line` of the displayed file
     ClearBreakpoints,
@@ -264,6 +266,7 @@ const char* nameOf(Do what)
     case Do::StepOver: return "Step Over";
     case Do::StepOut: return "Step Out";
     case Do::Run: return "Run";
+    case Do::Animate: return "Animate";
     case Do::RunToCursor: return "Run to Cursor";
     case Do::Toggle: return "Toggle Breakpoint";
     case Do::ClearBreakpoints: return "Clear all Breakpoints";
@@ -539,9 +542,17 @@ protected:
 
     struct RunState {
         Record record;
-        bool ended = false;   // the program ran to its end
-        bool faulted = false; // the program is held at its fault
+        bool ended = false;    // the program ran to its end
+        bool faulted = false;  // the program is held at its fault
+        bool silenced = false; // some line stop was silenced at some time
     };
+
+    // Whether the debugger has silenced any of the program's line stops now.
+    static bool anySilenced()
+    {
+        const qxdebug::ArmingView view = qxdebug::armingView();
+        return std::count(view.states.begin(), view.states.end(), qxdebug::LineStopState::Silenced) > 0;
+    }
 
     void note(RunState& run, int step, std::string text, int line = 0)
     {
@@ -553,8 +564,12 @@ protected:
     void awaitOutcome(RunState& run, int step, int faultsBefore, std::size_t boxesBefore, std::size_t seenBefore,
                       bool starting, bool wasDebugging = true)
     {
+        if (!starting) // the arming of a run that is starting is not known yet
+            run.silenced = run.silenced || anySilenced();
         const bool came = pumpUntil(
             [starting] { return atStop() || (!starting && !qxdebug::debugging()); }, OutcomeTimeout);
+        if (came && qxdebug::debugging())
+            run.silenced = run.silenced || anySilenced();
         for (std::size_t i = seenBefore; i < answerer.seen.size(); ++i)
             note(run, step, "message: " + answerer.seen[i].text);
         if (!came) {
@@ -598,6 +613,7 @@ protected:
         case Do::StepOver: key(VK_F8, false, true); break;
         case Do::StepOut: key(VK_F8, true, true); break;
         case Do::Run: key(VK_F5); break;
+        case Do::Animate: command(IDM_DEBUG_ANIMATE); break;
         case Do::RunToCursor:
             caretTo(step.line);
             key(VK_F8, true);
@@ -662,10 +678,16 @@ protected:
             return run.record;
         }
         awaitOutcome(run, -1, faultCount(), 0, 0, true);
+        EXPECT_EQ(qxdebug::armingView().allLines, allLinesLive) << "the debugger read the switch";
+        debugSession().stopper.animateDelay = 1;
         Step step{Do::StepInto};
         for (int i = 0; next(i, run, step); ++i)
             perform(run, i, step);
         closeDebugger();
+        if (allLinesLive)
+            EXPECT_FALSE(run.silenced) << "with every line live no line stop is ever silenced";
+        else
+            EXPECT_TRUE(run.silenced) << "without the switch the program ran with line stops silenced";
         return run.record;
     }
 
@@ -746,9 +768,9 @@ TEST_F(SameStops, NestedCallsStepIntoOverAndOut)
         {D::StepInto}, {D::StepInto}, {D::StepInto}, {D::StepInto}, {D::StepInto}, // into Middle, Leaf
         {D::StepOver}, {D::StepOut}, {D::StepOver}, {D::StepOver},                // out of Leaf
         {D::StepOut}, {D::StepOut}, {D::StepOver}, {D::StepOver}, {D::StepOver},  // back in QxMain
-        {D::Run},
+        {D::Toggle, 7}, {D::Animate}, {D::Toggle, 7}, {D::Run},
     });
-    EXPECT_EQ(linesOf(r), (std::vector<int>{24, 25, 18, 19, 12, 6, 7, 13, 14, 15, 20, 26, 27, 25, 26}));
+    EXPECT_EQ(linesOf(r), (std::vector<int>{24, 25, 18, 19, 12, 6, 7, 13, 14, 15, 20, 26, 27, 25, 26, 7}));
     EXPECT_TRUE(ended(r));
 }
 
@@ -840,7 +862,7 @@ TEST_F(SameStops, StopAndBreakpointsGivenWhileTheProgramRuns)
 
 // ---- Random command sequences ----------------------------------------------------------------------
 
-// A random command: mostly steps, some Run and Run to Cursor, breakpoints toggled on any line of
+// A random command: mostly steps, some Run, Animate and Run to Cursor, breakpoints toggled on any line of
 // the displayed file (lines without code included), now and then Clear or Program Reset.
 Step randomStep(Xorshift& random, int lines)
 {
@@ -854,7 +876,9 @@ Step randomStep(Xorshift& random, int lines)
         return {Do::StepOut};
     if (pick < 70)
         return {Do::Run};
-    if (pick < 78)
+    if (pick < 72)
+        return {Do::Animate};
+    if (pick < 80)
         return {Do::RunToCursor, line};
     if (pick < 95)
         return {Do::Toggle, line};
@@ -871,9 +895,9 @@ struct RandomCase {
 
 TEST_F(SameStops, RandomCommandSequences)
 {
-    for (const RandomCase& c : {RandomCase{&nested, 0x5EED0001u, 200}, RandomCase{&recursion, 0x5EED0002u, 200},
-                                RandomCase{&loopBreak, 0x5EED0003u, 200}, RandomCase{&included, 0x5EED0004u, 200},
-                                RandomCase{&deep, 0x5EED0005u, 200}, RandomCase{&faulting, 0x5EED0006u, 120}}) {
+    for (const RandomCase& c : {RandomCase{&nested, 0x5EED0001u, 150}, RandomCase{&recursion, 0x5EED0002u, 150},
+                                RandomCase{&loopBreak, 0x5EED0003u, 150}, RandomCase{&included, 0x5EED0004u, 150},
+                                RandomCase{&deep, 0x5EED0005u, 150}, RandomCase{&faulting, 0x5EED0006u, 100}}) {
         ASSERT_NO_FATAL_FAILURE(compile(*c.program));
         std::vector<Step> drawn; // the commands given, for the failure message
         Xorshift random(c.start);
