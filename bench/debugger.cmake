@@ -12,3 +12,11 @@ if(WIN32)
     target_link_libraries(bench_debug_run PRIVATE qxdebug_win)
     set_target_properties(bench_debug_run PROPERTIES OUTPUT_NAME BENCH_DEBUG_RUN SUFFIX .EXE)
 endif()
+
+# Full speed between stops: Run, Step Over and Step Out beside the program on its own (win32
+# tree; scripts/bench-debug-run runs it).
+if(WIN32)
+    add_executable(bench_full_speed ${CMAKE_CURRENT_LIST_DIR}/bench_full_speed_win.cpp ${QX_IDE_RESOURCES})
+    target_link_libraries(bench_full_speed PRIVATE qxdebug_win)
+    set_target_properties(bench_full_speed PROPERTIES OUTPUT_NAME BENCH_FULL_SPEED SUFFIX .EXE)
+endif()
