@@ -342,6 +342,8 @@ void closeHandle(HANDLE& handle)
 
 bool debugging() { return rt().process.load() != nullptr; }
 
+HANDLE debuggedProcess() { return rt().process.load(); }
+
 const CONTEXT& lastContext() { return rt().context; }
 
 bool readFullContext()

@@ -27,6 +27,10 @@ void resetProgram();
 // Lets a stopped program go on (the continue event).
 void signalContinue();
 
+// The program's process handle while it is being debugged (0 otherwise): its memory is read and
+// written through a ProcessTarget over lastContext() while it is stopped.
+HANDLE debuggedProcess();
+
 // The thread context of the last stop (CONTEXT_FULL): user-interface thread, while stopped.
 const CONTEXT& lastContext();
 // Reads the context again with the floating-point registers (before the Watch and Evaluate

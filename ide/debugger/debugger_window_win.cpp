@@ -222,6 +222,14 @@ void toggleConsoleOnTop(HWND window)
     SetWindowPos(console, checked ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+// The Watch and Evaluate dialogs read the registers of a stopped program first, the floating-point
+// ones with them.
+void readStoppedContext()
+{
+    if (debugSession().stopper.stopped.load())
+        readFullContext();
+}
+
 void onCommand(HWND window, int id)
 {
     switch (id) {
@@ -239,10 +247,12 @@ void onCommand(HWND window, int id)
             SendMessageA(code, WM_COMMAND, IDM_DEBUG_TOGGLEBREAK, 0);
         break;
     case IDM_DEBUG_WATCH:
+        readStoppedContext();
+        debugWatchDialog(window);
+        break;
     case IDM_DEBUG_EVALUATE:
-        // The Watch and Evaluate dialogs read the registers first.
-        readFullContext();
-        MessageBeep(0);
+        readStoppedContext();
+        debugEvaluateDialog(window);
         break;
     case IDM_DEBUG_CPU:
         cpuDisplay() = !cpuDisplay();

@@ -61,6 +61,12 @@ bool setCursorTargetAtLine(HWND codePane, std::uint32_t line);
 // Appends one line to the output list and tells the output pane. Any thread.
 void appendOutput(const char* text);
 
+// The Watch dialog ("WATCH") over `owner`: adds or deletes a watch, then refreshes the watches.
+void debugWatchDialog(HWND owner);
+// The Evaluate dialog ("EVALUATE") over `owner`: shows values of the stopped program and changes
+// them.
+void debugEvaluateDialog(HWND owner);
+
 // The debugger's Goto Line dialog ("GOTOLINE_DLG") over `owner`: the chosen 1-based line, or 0.
 int debugGotoLineDialog(HWND owner, int lastLine, int currentLine);
 

@@ -109,3 +109,4 @@
 
 #include "search_ids.h"
 #include "options_ids.h"
+#include "debugger_ids.h"

@@ -53,3 +53,12 @@ if(WIN32)
     target_include_directories(test_debugger_watch PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_watch qxcon qxrt)
 endif()
+
+# The Watch and Evaluate dialogs in real debug runs.
+if(WIN32)
+    qx_add_unit_test(test_debugger_dialogs WINDOWS SOURCES wine/test_debugger_dialogs.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win qxbuild_win qxshell_win)
+    target_compile_definitions(test_debugger_dialogs PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_dialogs PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_dialogs qxcon qxrt)
+endif()
