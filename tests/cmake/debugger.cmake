@@ -62,3 +62,13 @@ if(WIN32)
     target_include_directories(test_debugger_dialogs PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_dialogs qxcon qxrt)
 endif()
+
+# End to end: Evaluate and Modify in QXIDE.EXE let a waiting program go on; the screenshots of
+# the debugger window with its watches and of the Evaluate dialog stay in the tree.
+if(WIN32)
+    add_test(NAME e2e_debugger_evaluate_scenario
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/debugger_evaluate_scenario.sh $<TARGET_FILE:qxide>
+                     ${PROJECT_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix
+                     ${CMAKE_BINARY_DIR}/debugger-watches.png)
+    set_tests_properties(e2e_debugger_evaluate_scenario PROPERTIES RUN_SERIAL TRUE TIMEOUT 240)
+endif()
