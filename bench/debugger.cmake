@@ -20,3 +20,10 @@ if(WIN32)
     target_link_libraries(bench_full_speed PRIVATE qxdebug_win)
     set_target_properties(bench_full_speed PROPERTIES OUTPUT_NAME BENCH_FULL_SPEED SUFFIX .EXE)
 endif()
+
+# A full watch list under Wine: its refresh at a stop and Animate with it (scripts/bench-debug-run).
+if(WIN32)
+    add_executable(bench_watch_refresh ${CMAKE_CURRENT_LIST_DIR}/bench_watch_refresh_win.cpp ${QX_IDE_RESOURCES})
+    target_link_libraries(bench_watch_refresh PRIVATE qxdebug_win)
+    set_target_properties(bench_watch_refresh PROPERTIES OUTPUT_NAME BENCH_WATCH_REFRESH SUFFIX .EXE)
+endif()

@@ -3,6 +3,7 @@
 // fault handler, and the reset that ends the program from the user-interface thread.
 #include "debugger/debug_thread_win.h"
 
+#include "debugger/cached_target.h"
 #include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
@@ -365,7 +366,8 @@ void refreshWatchValues()
         std::lock_guard<std::mutex> hold(r.registersLock);
         r.registers = toThreadContext(r.context);
     }
-    ProcessTarget target(process, r.context);
+    ProcessTarget program(process, r.context);
+    CachedTarget target(program); // the watches' many small reads fall in a few pages
     Evaluator evaluator(debugSession().symbols, target);
     debugSession().errorCode.store(evaluator.errorCode());
     debugSession().watches.refresh(evaluator);
