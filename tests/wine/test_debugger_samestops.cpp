@@ -215,8 +215,8 @@ const Program faulting{
       "END FUNCTION\r\n"}},               // 20
     {"k", "target", "p", "gStep"}};
 
-// A loop that spends its time asleep, so that a command given while it runs arrives at a known
-// place: gPhase says which pass has begun.
+// A loop whose procedure spends its time asleep, so that a command given while the program runs
+// arrives at a known place: gPhase says which pass has begun.
 const Program sleeper{
     "ss_sleep",
     {{"ss_sleep.bas",
@@ -227,16 +227,53 @@ const Program sleeper{
       "SUB Tick(BYVAL t AS LONG)\r\n"     // 5
       "  gTicks = gTicks + t\r\n"         // 6
       "END SUB\r\n"                       // 7
-      "FUNCTION QxMain () AS LONG\r\n"    // 8
-      "  LOCAL i AS LONG\r\n"             // 9
-      "  FOR i = 1 TO 4\r\n"              // 10
-      "    gPhase = i\r\n"                // 11
-      "    SLEEP 500\r\n"                 // 12
-      "    Tick i\r\n"                    // 13
-      "  NEXT\r\n"                        // 14
-      "  #DEBUG PRINT STR$(gTicks)\r\n"   // 15
-      "END FUNCTION\r\n"}},               // 16
-    {"i", "t", "gTicks", "gPhase"}};
+      "SUB Nap(BYVAL k AS LONG)\r\n"      // 8
+      "  gPhase = k\r\n"                  // 9
+      "  SLEEP 500\r\n"                   // 10
+      "  Tick k\r\n"                      // 11
+      "END SUB\r\n"                       // 12
+      "FUNCTION QxMain () AS LONG\r\n"    // 13
+      "  LOCAL i AS LONG\r\n"             // 14
+      "  FOR i = 1 TO 4\r\n"              // 15
+      "    Nap i\r\n"                     // 16
+      "    gTicks = gTicks + 100\r\n"     // 17
+      "  NEXT\r\n"                        // 18
+      "  #DEBUG PRINT STR$(gTicks)\r\n"   // 19
+      "END FUNCTION\r\n"}},               // 20
+    {"i", "k", "t", "gTicks", "gPhase"}};
+
+// Two calls on one line: on line 15 nothing is kept on the stack between them, so the second
+// callee's frame lies exactly where the first one's did; on line 16 the first is called with a
+// value kept on the stack, so the second one's frame lies above the first one's.
+const Program siblings{
+    "ss_siblings",
+    {{"ss_siblings.bas",
+      "#COMPILE EXE\r\n"                              // 1
+      "#DIM ALL\r\n"                                  // 2
+      "GLOBAL gLog AS LONG\r\n"                       // 3
+      "FUNCTION Left1(BYVAL v AS LONG) AS LONG\r\n"   // 4
+      "  LOCAL w AS LONG\r\n"                         // 5
+      "  w = v + 1\r\n"                               // 6
+      "  FUNCTION = w\r\n"                            // 7
+      "END FUNCTION\r\n"                              // 8
+      "SUB Right1(BYVAL v AS LONG)\r\n"               // 9
+      "  LOCAL w AS LONG\r\n"                         // 10
+      "  w = v * 2\r\n"                               // 11
+      "  gLog = gLog + w\r\n"                         // 12
+      "END SUB\r\n"                                   // 13
+      "SUB Pair(BYVAL v AS LONG)\r\n"                 // 14
+      "  IF Left1(v) > 0 THEN Right1 v\r\n"           // 15
+      "  IF v + Left1(v) > 0 THEN Right1 v\r\n"       // 16
+      "  gLog = gLog + v\r\n"                         // 17
+      "END SUB\r\n"                                   // 18
+      "FUNCTION QxMain () AS LONG\r\n"                // 19
+      "  LOCAL i AS LONG\r\n"                         // 20
+      "  FOR i = 1 TO 3\r\n"                          // 21
+      "    Pair i\r\n"                                // 22
+      "  NEXT\r\n"                                    // 23
+      "  #DEBUG PRINT STR$(gLog)\r\n"                 // 24
+      "END FUNCTION\r\n"}},                           // 25
+    {"i", "v", "w", "gLog"}};
 
 // ---- The commands ----------------------------------------------------------------------------
 
@@ -250,8 +287,11 @@ enum class Do {
     Toggle,            // breakpoint at `line` of the displayed file
     ClearBreakpoints,
     Reset,             // Program Reset
-    StopWhileRunning,  // Run, then Stop once the program sleeps
-    ToggleWhileRunning // Run, then a breakpoint at `line` once the program sleeps
+    StopWhileRunning,   // Run, then Stop once the program sleeps
+    ToggleWhileRunning, // Run, then a breakpoint at `line` once the program sleeps
+    StepOverThenStop,   // Step Over, then Stop once the program sleeps
+    StepOutThenToggle,  // Step Out, then a breakpoint at `line` once the program sleeps
+    CursorWhileRunning  // Run, then Run to Cursor at `line` once the program sleeps
 };
 
 struct Step {
@@ -273,6 +313,9 @@ const char* nameOf(Do what)
     case Do::Reset: return "Program Reset";
     case Do::StopWhileRunning: return "Run, then Stop";
     case Do::ToggleWhileRunning: return "Run, then Toggle Breakpoint";
+    case Do::StepOverThenStop: return "Step Over, then Stop";
+    case Do::StepOutThenToggle: return "Step Out, then Toggle Breakpoint";
+    case Do::CursorWhileRunning: return "Run, then Run to Cursor";
     }
     return "?";
 }
@@ -280,7 +323,8 @@ const char* nameOf(Do what)
 std::string describe(const Step& step)
 {
     std::string text = nameOf(step.what);
-    if (step.what == Do::RunToCursor || step.what == Do::Toggle || step.what == Do::ToggleWhileRunning)
+    if (step.what == Do::RunToCursor || step.what == Do::Toggle || step.what == Do::ToggleWhileRunning ||
+        step.what == Do::StepOutThenToggle || step.what == Do::CursorWhileRunning)
         text += " at line " + std::to_string(step.line);
     return text;
 }
@@ -634,13 +678,24 @@ protected:
             return;
         }
         case Do::StopWhileRunning:
-        case Do::ToggleWhileRunning: {
+        case Do::ToggleWhileRunning:
+        case Do::StepOverThenStop:
+        case Do::StepOutThenToggle:
+        case Do::CursorWhileRunning: {
             const std::string phase = valueNow("gPhase");
-            key(VK_F5);
+            if (step.what == Do::StepOverThenStop)
+                key(VK_F8, false, true);
+            else if (step.what == Do::StepOutThenToggle)
+                key(VK_F8, true, true);
+            else
+                key(VK_F5);
             awaitSleep(phase);
             if (qxdebug::debugging()) {
-                if (step.what == Do::StopWhileRunning) {
+                if (step.what == Do::StopWhileRunning || step.what == Do::StepOverThenStop) {
                     command(IDM_DEBUG_STOP);
+                } else if (step.what == Do::CursorWhileRunning) {
+                    caretTo(step.line); // the key sets the target whether or not the program is stopped
+                    key(VK_F8, true);
                 } else {
                     caretTo(step.line);
                     key(VK_F9);
@@ -849,14 +904,31 @@ TEST_F(SameStops, AFaultInsideACallee)
     }
 }
 
-TEST_F(SameStops, StopAndBreakpointsGivenWhileTheProgramRuns)
+TEST_F(SameStops, StopBreakpointsAndTargetsGivenWhileTheProgramRuns)
 {
     ASSERT_NO_FATAL_FAILURE(compile(sleeper));
     const Record r = compareScript({
-        {D::StopWhileRunning}, {D::ToggleWhileRunning, 6}, {D::Toggle, 6}, {D::StepOver},
-        {D::StopWhileRunning}, {D::Run},
+        {D::StopWhileRunning}, {D::StepOut}, {D::RunToCursor, 16},  // Stop in Run mode, inside Nap
+        {D::StepOverThenStop}, {D::RunToCursor, 16}, {D::StepInto}, // Stop in Step Over mode, inside Nap
+        {D::StepOutThenToggle, 6}, {D::Toggle, 6},                  // a breakpoint deeper than Step Out's frame
+        {D::CursorWhileRunning, 11}, {D::Run},                      // a run-to-cursor target set while it runs
     });
-    EXPECT_EQ(linesOf(r), (std::vector<int>{10, 13, 6, 7, 13}));
+    EXPECT_EQ(linesOf(r), (std::vector<int>{15, 11, 17, 16, 11, 16, 9, 6, 11}));
+    EXPECT_TRUE(ended(r));
+}
+
+TEST_F(SameStops, TwoCallsOnOneLineStepOverIntoTheSecondAndStepOutPastIt)
+{
+    ASSERT_NO_FATAL_FAILURE(compile(siblings));
+    const Record r = compareScript({
+        {D::RunToCursor, 7}, {D::StepOver}, {D::StepOver}, {D::StepOver}, {D::StepOver}, // from Left1's end
+        {D::StepOver},                                                                  // into Right1
+        {D::StepInto}, {D::StepOver}, {D::StepOver}, {D::StepOver},                     // line 16: the same
+        {D::RunToCursor, 6}, {D::StepOut},                                              // Step Out passes Right1 by
+        {D::StepInto}, {D::StepOut},                                                    // but stops in it on 16
+        {D::RunToCursor, 12}, {D::StepOut}, {D::StepOver}, {D::Run},
+    });
+    EXPECT_EQ(linesOf(r), (std::vector<int>{21, 7, 8, 11, 12, 13, 16, 6, 7, 8, 11, 6, 16, 6, 11, 12, 17, 18}));
     EXPECT_TRUE(ended(r));
 }
 
@@ -897,7 +969,8 @@ TEST_F(SameStops, RandomCommandSequences)
 {
     for (const RandomCase& c : {RandomCase{&nested, 0x5EED0001u, 150}, RandomCase{&recursion, 0x5EED0002u, 150},
                                 RandomCase{&loopBreak, 0x5EED0003u, 150}, RandomCase{&included, 0x5EED0004u, 150},
-                                RandomCase{&deep, 0x5EED0005u, 150}, RandomCase{&faulting, 0x5EED0006u, 100}}) {
+                                RandomCase{&deep, 0x5EED0005u, 150}, RandomCase{&siblings, 0x5EED0007u, 150},
+                                RandomCase{&faulting, 0x5EED0006u, 100}}) {
         ASSERT_NO_FATAL_FAILURE(compile(*c.program));
         std::vector<Step> drawn; // the commands given, for the failure message
         Xorshift random(c.start);
