@@ -388,7 +388,10 @@ TEST_F(DebuggerDialogs, EnterInTheNameBoxEvaluates)
     std::string value;
     LRESULT defaultButton = 0;
     LONG evaluateStyle = 0;
+    constexpr DWORD withFloats = CONTEXT_FULL | CONTEXT_FLOATING_POINT;
+    ASSERT_NE(qxdebug::lastContext().ContextFlags & withFloats, withFloats) << "a line stop reads no floats";
     inDialog(IDM_DEBUG_EVALUATE, [&](HWND dialog) {
+        EXPECT_EQ(qxdebug::lastContext().ContextFlags & withFloats, withFloats) << "read again before the dialog";
         SendMessageA(dialog, DM_SETDEFID, IDC_EVAL_MODIFY, 0); // as after a click on Modify
         SetFocus(GetDlgItem(dialog, IDC_EVAL_VALUE));
         SetFocus(GetDlgItem(dialog, IDC_EVAL_NAME));
@@ -505,6 +508,12 @@ TEST_F(DebuggerDialogs, BadNamesAndDamagedVariablesShowUnknownAndWriteNothing)
              })
             EXPECT_EQ(evaluate(dialog, c.name), c.value) << c.name;
         EXPECT_EQ(evaluate(dialog, longName), "????");
+        EXPECT_EQ(evaluate(dialog, std::string(254, '@') + "p"), "????") << "a null pointer on the way";
+        EXPECT_EQ(evaluate(dialog, "m(" + std::string(250, '9') + ", 5)"), "????");
+        std::string nested;
+        while (nested.size() < 250)
+            nested += "m(";
+        EXPECT_EQ(evaluate(dialog, nested), "????");
         setText(dialog, IDC_EVAL_NAME, "");
         SendDlgItemMessageA(dialog, IDC_EVAL_NAME, EM_REPLACESEL, TRUE, LPARAM(longName.c_str())); // pasted
         EXPECT_EQ(text(dialog, IDC_EVAL_NAME), std::string(255, 'n')) << "the name box takes 255 characters";
