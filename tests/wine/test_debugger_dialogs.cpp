@@ -455,6 +455,53 @@ TEST_F(DebuggerDialogs, WatchAddsDeletesAndRefusesThe202nd)
     EXPECT_EQ(debugSession().watches[200].value, "7") << "the term's value: its first token";
 }
 
+TEST_F(DebuggerDialogs, TheMenuAndTheDialogsCarryTheirTexts)
+{
+    struct Item {
+        int id;
+        const char* text;
+    };
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), "DEBUGMENU");
+    ASSERT_NE(menu, nullptr);
+    for (const Item item : {Item{IDM_SEARCH_GOTOLINE, "&Goto Line"}, {IDM_DEBUG_RUN, "Run\tF5"},
+                            {IDM_DEBUG_RUNTOCURSOR, "Run to Cursor\tCtrl+F8"}, {IDM_DEBUG_ANIMATE, "Animate"},
+                            {IDM_DEBUG_STOP, "Stop\tCtrl+Break"}, {IDM_DEBUG_STEPINTO, "Step Into\tF8"},
+                            {IDM_DEBUG_STEPOVER, "Step Over\tShift+F8"}, {IDM_DEBUG_STEPOUT, "Step Out\tCtrl+Shift+F8"},
+                            {IDM_DEBUG_WATCH, "Watch Variable"}, {IDM_DEBUG_EVALUATE, "Evaluate"},
+                            {IDM_DEBUG_TOGGLEBREAK, "Toggle Breakpoint\tF9"},
+                            {IDM_DEBUG_CLEARBREAKS, "Clear all Breakpoints"}, {IDM_DEBUG_CONSOLEONTOP, "Console on top"},
+                            {IDM_DEBUG_CPU, "Watch CPU Registers"}, {IDM_DEBUG_RESET, "Program Reset\tShift+F5"},
+                            {IDM_FILE_EXIT, "E&xit Debugger\tAlt+F4"}}) {
+        char text[64] = {};
+        GetMenuStringA(menu, UINT(item.id), text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, item.text) << item.id;
+    }
+    DestroyMenu(menu);
+
+    auto expectTexts = [](HWND dialog, std::initializer_list<Item> items, int defaultButton) {
+        for (const Item& item : items)
+            EXPECT_EQ(text(dialog, item.id), item.text) << item.id;
+        EXPECT_EQ(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)), defaultButton);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    answerer.handleDialog([&](HWND dialog) {
+        expectTexts(dialog,
+                    {{IDC_WATCH_LABEL, "Input Watch Variable"}, {IDC_WATCH_NAME, ""}, {IDC_WATCH_ADD, "&Add"},
+                     {IDC_WATCH_DELETE, "&Delete"}, {IDC_WATCH_CANCEL, "&Cancel"}},
+                    IDC_WATCH_ADD);
+    });
+    qxdebug::debugWatchDialog(nullptr);
+    answerer.handleDialog([&](HWND dialog) {
+        expectTexts(dialog,
+                    {{IDC_EVAL_NAMELABEL, "Enter variable name"}, {IDC_EVAL_NAME, ""}, {IDC_EVAL_VALUELABEL, "Value"},
+                     {IDC_EVAL_VALUE, ""}, {IDC_EVAL_MODIFY, "&Modify"}, {IDC_EVAL_EVALUATE, "&Evaluate"},
+                     {IDC_EVAL_CANCEL, "Cancel"}},
+                    IDC_EVAL_EVALUATE);
+    });
+    qxdebug::debugEvaluateDialog(nullptr);
+    EXPECT_EQ(answerer.seen.size(), 2u);
+}
+
 // A program whose variables are damaged or out of reach, and names and values a user may type
 // wrong: "????" or a message, nothing written where it should not be, and both programs live on.
 const char* const damaged =
