@@ -283,6 +283,8 @@ void onEndSession(WPARAM run)
     }
     resetProgram();
     debugSession().stopper.runMode.store(RunModeStop);
+    if (HWND watch = debuggerWindows().watch)
+        InvalidateRect(watch, nullptr, FALSE); // an ended program has no registers to show
 }
 
 void onClose(HWND window)
