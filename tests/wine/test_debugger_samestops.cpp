@@ -7,6 +7,7 @@
 // the messages shown, the program's end and its fault. The two records must be identical.
 #include "process_win.h"
 
+#include "debugger/cached_target.h"
 #include "debugger/code_arming_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
@@ -556,7 +557,8 @@ protected:
                            std::to_string(executionLine()) + " ebp=" + hex(context.Ebp) +
                            " eip=+" + hex(context.Eip - session.imageBase.load());
         if (HANDLE h = programHandle()) {
-            qxdebug::ProcessTarget target(h, context);
+            qxdebug::ProcessTarget program(h, context);
+            qxdebug::CachedTarget target(program); // the values' small reads fall in a few pages
             qxdebug::Evaluator evaluator(session.symbols, target);
             for (const char* name : values)
                 text += std::string(" ") + name + "=" + evaluator.evaluate(name);
