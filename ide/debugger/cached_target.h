@@ -13,7 +13,7 @@
 namespace qxdebug {
 
 constexpr std::size_t CachedPageSize = 4096;        // bytes: the system grants or refuses reads by page
-constexpr std::size_t CachedReadLimit = 16 * 4096;  // bytes: a larger read goes straight to the program
+constexpr std::size_t CachedReadLimit = 2 * 4096;   // bytes: a larger read goes straight to the program
 constexpr std::size_t MaxCachedPages = 64;          // pages kept; reads beyond go straight through
 
 // Reads through `inner`, whole pages at a time, each page read once while this lives. The

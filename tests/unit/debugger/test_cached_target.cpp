@@ -47,7 +47,7 @@ TEST(CachedTarget, GivesTheBytesAndAnswersOfADirectReadReadingEachPageOnce)
         {0x10FFE, 4},                    // across two readable pages
         {0x11FFC, 8},                    // into the refused page: zeros there, false
         {0x12FFE, 4},                    // from the refused page into a readable one
-        {0x10000, 3 * CachedPageSize},   // three pages at once
+        {0x10800, 2 * CachedPageSize},   // three pages at once, into the refused one
         {0xFFFFFFFE, 4},                 // round the end of the address space
         {0x13100, 0},                    // nothing
     };
