@@ -41,6 +41,7 @@ struct DebuggerState {
     int watchWidth = 0;   // pixels
     int outputHeight = 0; // pixels
     HWND frame = nullptr; // the IDE's frame, restored when the debugger closes
+    DWORD consoleWatchEnd = 0; // tick count at which the watch for the program's console ends
 };
 
 DebuggerState& state()
@@ -273,6 +274,50 @@ void onCommand(HWND window, int id)
     }
 }
 
+// The program's console window can appear after the program has stopped at its first line, and
+// it takes the keyboard as it appears. A stopped program wants the keys in the code pane, so for
+// a while after a stop the debugger looks out for the console and comes forward again.
+constexpr UINT_PTR ConsoleWatchTimer = 1;
+constexpr UINT ConsoleWatchInterval = 50;  // ms between looks
+constexpr DWORD ConsoleWatchTime = 5000;   // ms to look for a console that has not appeared
+constexpr DWORD ConsoleSettleTime = 1000;  // ms to keep looking once it has appeared
+
+void comeForward(HWND window)
+{
+    // Ahead of the program's console too, which another process owns.
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    SetFocus(window);
+}
+
+void onStopped(HWND window)
+{
+    comeForward(window);
+    if (consoleWindow())
+        return; // this run's console has been seen: it does not take the keyboard again
+    state().consoleWatchEnd = GetTickCount() + ConsoleWatchTime;
+    SetTimer(window, ConsoleWatchTimer, ConsoleWatchInterval, nullptr);
+}
+
+void onConsoleWatch(HWND window)
+{
+    HWND console = FindWindowA(nullptr, ConsoleTitle);
+    const DWORD now = GetTickCount();
+    if (console && IsWindowVisible(console)) {
+        const DWORD settled = now + ConsoleSettleTime;
+        if (LONG(state().consoleWatchEnd - settled) > 0)
+            state().consoleWatchEnd = settled;
+        // Another process's window in front (the console, or none as the keyboard passes
+        // between the two processes) loses to the stopped program's debugger.
+        HWND front = GetForegroundWindow();
+        if (debugSession().stopper.stopped.load() &&
+            (!front || GetWindowThreadProcessId(front, nullptr) != GetCurrentThreadId()))
+            comeForward(window);
+    }
+    if (LONG(now - state().consoleWatchEnd) >= 0)
+        KillTimer(window, ConsoleWatchTimer);
+}
+
 void onEndSession(WPARAM run)
 {
     if (run != debugSession().runNumber.load())
@@ -334,11 +379,10 @@ LRESULT CALLBACK debuggerWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM
             return 0;
         case WM_NOTIFY: return onNotify(lParam);
         case WM_COMMAND: onCommand(window, LOWORD(wParam)); return 0;
-        case DBGM_STOPPED:
-            // Ahead of the program's console too, which another process owns.
-            SetForegroundWindow(window);
-            BringWindowToTop(window);
-            SetFocus(window);
+        case DBGM_STOPPED: onStopped(window); return 0;
+        case WM_TIMER:
+            if (wParam == ConsoleWatchTimer)
+                onConsoleWatch(window);
             return 0;
         case DBGM_ENDSESSION: onEndSession(wParam); return 0;
         case WM_CLOSE: onClose(window); return 0;
@@ -381,7 +425,8 @@ void debugCurrentFile(const DebugRequest& request)
     DebugSession& session = debugSession();
     HWND existing = debuggerWindows().main;
     if (debugging() && existing) {
-        ShowWindow(existing, SW_SHOW);
+        // A minimised window takes no focus: it comes back to its place first.
+        ShowWindow(existing, IsIconic(existing) ? SW_RESTORE : SW_SHOW);
         SetFocus(existing);
         return;
     }
