@@ -35,15 +35,16 @@ void centreOver(HWND dialog, HWND parent)
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-// The number typed, as an unsigned 16-bit value.
+// The number typed (at most six digits). Not cut to 16 bits: 65547 is past every last line,
+// not line 11.
 int typedLine(HWND dialog)
 {
     char text[16] = "";
     GetDlgItemTextA(dialog, IDC_GOTO_LINE, text, sizeof text);
-    unsigned value = 0;
-    for (const char* c = text; *c >= '0' && *c <= '9'; ++c)
-        value = value * 10 + unsigned(*c - '0');
-    return int(value & 0xFFFF);
+    int value = 0;
+    for (const char* c = text; *c >= '0' && *c <= '9' && c < text + LineDigits; ++c)
+        value = value * 10 + (*c - '0');
+    return value;
 }
 
 INT_PTR gotoLineMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -112,10 +112,10 @@ std::string programPathFor(std::string_view target)
 
 std::string symbolPathFor(std::string_view programPath)
 {
-    std::string path = programPathFor(programPath) + ".QXD";
-    if (path.size() > DebugPathSize - 1)
-        path.resize(DebugPathSize - 1);
-    return path;
+    // Never cut: a program path near the limit would lose ".QXD" and name the program itself,
+    // which would then be read as its own symbol file. A name too long to open is reported
+    // as a symbol file not found.
+    return programPathFor(programPath) + ".QXD";
 }
 
 bool isExecutableName(std::string_view target)

@@ -67,7 +67,7 @@ std::vector<std::string> closingLines(const LocalStamp& when);
 // and args; cut to MaxCommandLine characters.
 std::string programCommandLine(std::string_view programPath, std::string_view args);
 // The program path as its 260-byte buffer holds it (cut to 259 characters), and the symbol
-// path: that path + ".QXD", cut the same way.
+// path: that path + ".QXD", whole (a symbol path too long to open is a symbol file not found).
 std::string programPathFor(std::string_view target);
 std::string symbolPathFor(std::string_view programPath);
 // True when the last four characters, upper-cased, are ".EXE".

@@ -65,7 +65,7 @@ TEST(DebugRunTexts, PathsFitTheirBuffers)
     const std::string long259 = "C:\\" + std::string(252, 'd') + ".exe";
     ASSERT_EQ(long259.size(), 259u);
     EXPECT_EQ(programPathFor(long259), long259);
-    EXPECT_EQ(symbolPathFor(long259).size(), 259u) << "the symbol path is cut to its buffer";
+    EXPECT_EQ(symbolPathFor(long259), long259 + ".QXD") << "never cut back to the program's own name";
     EXPECT_EQ(programPathFor(long259 + "zz").size(), 259u);
     EXPECT_TRUE(isExecutableName("C:\\p\\a.Exe"));
     EXPECT_FALSE(isExecutableName("C:\\p\\a.com"));
