@@ -16,6 +16,15 @@ if(WIN32)
     target_compile_definitions(test_debugger_run PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
     target_include_directories(test_debugger_run PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_run qxcon qxrt)
+    # The debugger window itself: its Goto Line dialog, the code pane's menu, the keyboard focus,
+    # and programs that end at once or hold no line of code.
+    qx_add_unit_test(test_debugger_window WINDOWS SOURCES wine/test_debugger_window.cpp ${QX_IDE_RESOURCES}
+                     LIBS qxdebug_win qxbuild_win qxshell_win)
+    target_compile_definitions(test_debugger_window PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
+    target_include_directories(test_debugger_window PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
+    add_dependencies(test_debugger_window qxcon qxrt)
+    # It asks where the keyboard is, which another test's windows must not take meanwhile.
+    set_tests_properties(test_debugger_window PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The line stops the debugger silences and restores in a real debugged program.
