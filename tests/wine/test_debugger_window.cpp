@@ -20,9 +20,9 @@ int caretRow()
     return (at.y + 2) / lineHeight - 1;
 }
 
-// What the code pane's right-click menu showed while it was open, and the key chosen in it.
+// What the code pane's right-click menu showed while it was open, and the item chosen in it.
 struct MenuVisit {
-    char key = 0;            // the mnemonic typed into the open menu
+    UINT command = 0;        // the item chosen, with the arrow keys and Enter
     bool seen = false;
     RECT at{};               // screen rectangle of the menu
     int items = 0;
@@ -42,8 +42,8 @@ BOOL CALLBACK findMenuWindow(HWND window, LPARAM found)
     return TRUE;
 }
 
-// Runs inside the menu's own message loop: notes the menu, then types the key into it. A menu
-// that does not close is ended, so a fault cannot hang the test.
+// Runs inside the menu's own message loop: notes the menu, then goes down to the item and
+// presses Enter. A menu that does not close is ended, so a fault cannot hang the test.
 void CALLBACK lookAtMenu(HWND, UINT, UINT_PTR, DWORD)
 {
     MenuVisit& v = *menuVisit;
@@ -56,7 +56,14 @@ void CALLBACK lookAtMenu(HWND, UINT, UINT_PTR, DWORD)
         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
         v.items = GetMenuItemCount(menu);
         v.firstItem = GetMenuItemID(menu, 0);
-        PostMessageA(menuWindow, WM_CHAR, WPARAM(v.key), 0);
+        for (int i = 0; i < v.items; ++i) {
+            const UINT id = GetMenuItemID(menu, i);
+            if (id != 0) // a separator is passed over
+                PostMessageA(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+            if (id == v.command)
+                break;
+        }
+        PostMessageA(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
     } else if (menuWindow && v.ticks > 100) {
         EndMenu();
     }
@@ -74,11 +81,11 @@ void pressKey(WORD vk)
 class DebuggerWindow : public DebuggerRun {
 protected:
     // Right-clicks the code pane at the row of a 1-based line (the pane's top line is 1) and
-    // chooses the item with that mnemonic from the menu that opens.
-    MenuVisit rightClick(int line, char key)
+    // chooses a command from the menu that opens.
+    MenuVisit rightClick(int line, UINT command)
     {
         MenuVisit visit;
-        visit.key = key;
+        visit.command = command;
         menuVisit = &visit;
         const int lineHeight = qxdebug::debuggerLook().lineHeight;
         const POINT client{120, (line - 1) * lineHeight + lineHeight / 2};
@@ -195,7 +202,7 @@ TEST_F(DebuggerWindow, TheRightClickMenuOpensAtTheMouseAndItsCommandsReachTheDeb
     ASSERT_EQ(stopLine(), 11);
 
     // Run to Cursor, which the code pane carries out itself at the row clicked.
-    MenuVisit visit = rightClick(16, 'c');
+    MenuVisit visit = rightClick(16, IDM_DEBUG_RUNTOCURSOR);
     ASSERT_TRUE(visit.seen) << "a menu opened";
     EXPECT_EQ(visit.at.left, clickedAt.x);
     EXPECT_EQ(visit.at.top, clickedAt.y);
@@ -204,13 +211,13 @@ TEST_F(DebuggerWindow, TheRightClickMenuOpensAtTheMouseAndItsCommandsReachTheDeb
     EXPECT_EQ(stopLine(), 16);
 
     // Step Into, which the pane hands to the debugger window.
-    visit = rightClick(3, 'i');
+    visit = rightClick(3, IDM_DEBUG_STEPINTO);
     ASSERT_TRUE(visit.seen);
     EXPECT_EQ(stopLine(), 17);
 
     // Goto Line: the debugger window's dialog comes up over it.
     answerer.handleDialog([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
-    rightClick(1, 'g');
+    rightClick(1, IDM_SEARCH_GOTOLINE);
     pumpFor(100);
     ASSERT_NE(answerer.last(), nullptr);
     EXPECT_EQ(answerer.last()->caption, "Goto Line");
