@@ -45,7 +45,8 @@ attempt() {
     answerBox "Velbrook Console Compiler" || fail "no compile results" || return 1
     waitFor 30 windowUp "Z:.*prog.bas" || fail "the debugger window did not show the program" || return 1
     sleep 1
-    focusDebugger
+    # No click: the debugger keeps the keyboard although the program's console appears after
+    # the first stop.
     local first into mark
     waitFor 20 test -n "$(executionRow)" || fail "no execution line at the first stop" || return 1
     first=$(executionRow)
@@ -62,7 +63,7 @@ attempt() {
     waitFor 10 stoppedAt "$mark" || fail "F5 did not stop at the breakpoint" || return 1
     press shift+F5
     waitFor 15 stoppedAt "$first" || fail "Shift+F5 did not start again at the first line" || return 1
-    focusDebugger
+    sleep 1 # the new run's console comes up
     press F5
     waitFor 10 stoppedAt "$mark" || fail "the breakpoint was not kept across the reset" || return 1
     sleep 0.5
