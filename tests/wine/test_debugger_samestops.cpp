@@ -292,7 +292,8 @@ enum class Do {
     ToggleWhileRunning, // Run, then a breakpoint at `line` once the program sleeps
     StepOverThenStop,   // Step Over, then Stop once the program sleeps
     StepOutThenToggle,  // Step Out, then a breakpoint at `line` once the program sleeps
-    CursorWhileRunning  // Run, then Run to Cursor at `line` once the program sleeps
+    CursorWhileRunning, // Run, then Run to Cursor at `line` once the program sleeps
+    ResetWhileRunning   // Run, then Program Reset once the program sleeps
 };
 
 struct Step {
@@ -317,6 +318,7 @@ const char* nameOf(Do what)
     case Do::StepOverThenStop: return "Step Over, then Stop";
     case Do::StepOutThenToggle: return "Step Out, then Toggle Breakpoint";
     case Do::CursorWhileRunning: return "Run, then Run to Cursor";
+    case Do::ResetWhileRunning: return "Run, then Program Reset";
     }
     return "?";
 }
@@ -683,7 +685,8 @@ protected:
         case Do::ToggleWhileRunning:
         case Do::StepOverThenStop:
         case Do::StepOutThenToggle:
-        case Do::CursorWhileRunning: {
+        case Do::CursorWhileRunning:
+        case Do::ResetWhileRunning: {
             const std::string phase = valueNow("gPhase");
             if (step.what == Do::StepOverThenStop)
                 key(VK_F8, false, true);
@@ -695,6 +698,11 @@ protected:
             if (qxdebug::debugging()) {
                 if (step.what == Do::StopWhileRunning || step.what == Do::StepOverThenStop) {
                     command(IDM_DEBUG_STOP);
+                } else if (step.what == Do::ResetWhileRunning) {
+                    key(VK_F5, false, true);
+                    run.ended = run.faulted = false;
+                    awaitOutcome(run, index, faults, boxesBefore, seen, true);
+                    return;
                 } else if (step.what == Do::CursorWhileRunning) {
                     caretTo(step.line); // the key sets the target whether or not the program is stopped
                     key(VK_F8, true);
@@ -910,12 +918,13 @@ TEST_F(SameStops, StopBreakpointsAndTargetsGivenWhileTheProgramRuns)
 {
     ASSERT_NO_FATAL_FAILURE(compile(sleeper));
     const Record r = compareScript({
+        {D::ResetWhileRunning},                                     // Program Reset while it runs
         {D::StopWhileRunning}, {D::StepOut}, {D::RunToCursor, 16},  // Stop in Run mode, inside Nap
         {D::StepOverThenStop}, {D::RunToCursor, 16}, {D::StepInto}, // Stop in Step Over mode, inside Nap
         {D::StepOutThenToggle, 6}, {D::Toggle, 6},                  // a breakpoint deeper than Step Out's frame
         {D::CursorWhileRunning, 11}, {D::Run},                      // a run-to-cursor target set while it runs
     });
-    EXPECT_EQ(linesOf(r), (std::vector<int>{15, 11, 17, 16, 11, 16, 9, 6, 11}));
+    EXPECT_EQ(linesOf(r), (std::vector<int>{15, 15, 11, 17, 16, 11, 16, 9, 6, 11}));
     EXPECT_TRUE(ended(r));
 }
 
