@@ -3,7 +3,7 @@
 // scripts/bench-debug-run runs it; QX_DEBUG_ALL_LINES=1 in its environment keeps every line live.
 // Usage:
 //   BENCH_FULL_SPEED plain PROGRAM.exe LIMIT        the program alone, from its start to its end
-//   BENCH_FULL_SPEED run PROGRAM.exe LIMIT          from the first stop, Run to the end
+//   BENCH_FULL_SPEED run PROGRAM.exe LIMIT          from the first stop, Run to the end (its box)
 //   BENCH_FULL_SPEED stepover PROGRAM.exe LIMIT     from the first stop, Step Over to the next stop
 //   BENCH_FULL_SPEED stepout PROGRAM.exe LIMIT LINE at a breakpoint on LINE (taken away), Step Out
 // LIMIT: seconds to wait before giving up.
@@ -27,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double limitSeconds = 600;
+bool finishedBoxSeen = false; // the debug thread has said "Program Finished!"
 
 // Runs the messages (and answers the debug thread's message box) until `done` holds; false
 // when the limit passed first.
@@ -39,8 +40,10 @@ bool pumpUntil(const std::function<bool()>& done, double seconds = limitSeconds)
             TranslateMessage(&m);
             DispatchMessageA(&m);
         }
-        if (HWND box = FindWindowA("#32770", DebugMessageCaption))
+        if (HWND box = FindWindowA("#32770", DebugMessageCaption)) {
+            finishedBoxSeen = true;
             PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
         if (done())
             return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
@@ -134,8 +137,10 @@ int main(int argc, char** argv)
         const int from = executionLine();
         const auto begin = Clock::now();
         if (mode == "run") {
+            // The run ends when the user learns of it: the "Program Finished!" box is up.
+            finishedBoxSeen = false;
             command(IDM_DEBUG_RUN);
-            done = pumpUntil([] { return !debugging(); });
+            done = pumpUntil([] { return finishedBoxSeen || !debugging(); });
         } else if (mode == "stepover" || mode == "stepout") {
             command(mode == "stepover" ? IDM_DEBUG_STEPOVER : IDM_DEBUG_STEPOUT);
             done = pumpUntil([from] { return !debugging() || (stopped() && executionLine() != from); });
@@ -144,6 +149,8 @@ int main(int argc, char** argv)
             return 2;
         }
         spent = seconds(begin);
+        if (mode == "run")
+            pumpUntil([] { return !debugging(); }, 10);
         if (HWND main = debuggerWindow())
             SendMessageA(main, WM_CLOSE, 0, 0); // ends a program still running
     }
