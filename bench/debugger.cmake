@@ -27,3 +27,11 @@ if(WIN32)
     target_link_libraries(bench_watch_refresh PRIVATE qxdebug_win)
     set_target_properties(bench_watch_refresh PROPERTIES OUTPUT_NAME BENCH_WATCH_REFRESH SUFFIX .EXE)
 endif()
+
+# The cost of silencing and restoring the line stops of a 65,520-line program (win32 tree;
+# scripts/bench-debug-run runs it).
+if(WIN32)
+    add_executable(bench_arming ${CMAKE_CURRENT_LIST_DIR}/bench_arming_win.cpp ${QX_IDE_RESOURCES})
+    target_link_libraries(bench_arming PRIVATE qxdebug_win)
+    set_target_properties(bench_arming PROPERTIES OUTPUT_NAME BENCH_ARMING SUFFIX .EXE)
+endif()

@@ -7,6 +7,8 @@
 #include "debugger/debug_thread_win.h"
 #include "debugger/live_lines.h"
 
+#include <tlhelp32.h>
+
 #include <mutex>
 
 namespace qxdebug {
@@ -30,9 +32,60 @@ private:
     HANDLE process_;
 };
 
+// Changes to more line stops than this while the program runs are made with its threads
+// suspended, a block of pages at a time; fewer are written byte by byte as it runs.
+constexpr std::size_t FewChanges = 64;
+
+// Every thread of the program suspended for the life of this object, so that whole pages of its
+// code can be read and written back without racing its own writes.
+class SuspendedProgram {
+public:
+    explicit SuspendedProgram(DWORD processId)
+    {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) {
+            complete_ = false;
+            return;
+        }
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != processId)
+                continue;
+            HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+            if (thread && SuspendThread(thread) != DWORD(-1)) {
+                threads_.push_back(thread);
+            } else {
+                complete_ = false;
+                if (thread)
+                    CloseHandle(thread);
+            }
+        }
+        CloseHandle(snapshot);
+        complete_ = complete_ && !threads_.empty();
+    }
+    ~SuspendedProgram()
+    {
+        for (HANDLE thread : threads_) {
+            ResumeThread(thread);
+            CloseHandle(thread);
+        }
+    }
+    SuspendedProgram(const SuspendedProgram&) = delete;
+    SuspendedProgram& operator=(const SuspendedProgram&) = delete;
+
+    // Every thread the system listed for the program is held.
+    bool complete() const { return complete_; }
+
+private:
+    std::vector<HANDLE> threads_;
+    bool complete_ = true;
+};
+
 struct Arming {
     std::mutex lock;                // everything below is read and written under it
     HANDLE process = nullptr;       // the run's process handle; 0 outside a run
+    DWORD processId = 0;
     std::uint32_t imageBase = 0;
     bool allLines = false;          // QX_DEBUG_ALL_LINES=1: nothing is ever silenced
     ProgramLines lines;
@@ -71,16 +124,26 @@ void applyLocked(Arming& a, bool paused)
     CodeTarget code(a.process, lastContext());
     if (!a.patcher.originalsTaken())
         a.patcher.takeOriginals(code);
-    a.patcher.apply(liveLines(a.lines, a.base, stopValues(), a.imageBase), code, paused);
+    const std::vector<bool> live = liveLines(a.lines, a.base, stopValues(), a.imageBase);
+    if (!paused && a.patcher.changesFor(live) > FewChanges) {
+        // Byte by byte, restoring a large program's stops while it runs would take seconds.
+        SuspendedProgram held(a.processId);
+        if (held.complete()) {
+            a.patcher.apply(live, code, true);
+            return;
+        }
+    }
+    a.patcher.apply(live, code, paused);
 }
 
 } // namespace
 
-void armingBeginRun(HANDLE process, std::uint32_t imageBase)
+void armingBeginRun(HANDLE process, DWORD processId, std::uint32_t imageBase)
 {
     Arming& a = arming();
     std::lock_guard<std::mutex> hold(a.lock);
     a.process = process;
+    a.processId = processId;
     a.imageBase = imageBase;
     a.allLines = allLinesSwitch();
     a.lines.build(debugSession().symbols, imageBase);

@@ -14,13 +14,14 @@ namespace qxdebug {
 
 // The program has been created (debug thread): its lines come from the loaded symbols. With the
 // environment variable QX_DEBUG_ALL_LINES set to 1 every line stop stays live for the whole run.
-void armingBeginRun(HANDLE process, std::uint32_t imageBase);
+void armingBeginRun(HANDLE process, DWORD processId, std::uint32_t imageBase);
 
 // A resuming command has set the run mode and the program is still held at its stop: only the
 // line stops that can stop it in that mode stay live.
 void armingBeforeResume();
 
 // Stop was given while the program runs: every line stop is live again, so the next line stops.
+// Many stops change with the program's threads suspended for the moment; a few, byte by byte.
 void armingStopGiven();
 
 // A breakpoint or the run-to-cursor target has changed, the program running or stopped.

@@ -242,7 +242,7 @@ DWORD onCreateProcess(const CREATE_PROCESS_DEBUG_INFO& info)
     r.programThread = info.hThread;
     r.imageFile = info.hFile;
     debugSession().imageBase.store(address32(info.lpBaseOfImage));
-    armingBeginRun(r.process.load(), address32(info.lpBaseOfImage));
+    armingBeginRun(r.process.load(), r.created.dwProcessId, address32(info.lpBaseOfImage));
     return DBG_CONTINUE;
 }
 

@@ -8,6 +8,7 @@ namespace qxdebug {
 namespace {
 
 constexpr std::uint32_t MaxOriginalsRead = 64 * 1024; // bytes read in one call when taking the originals
+constexpr std::uint32_t MaxBlock = 4 * 1024 * 1024;   // bytes read and written in one call while held
 
 bool wants(const std::vector<bool>& wanted, std::size_t i) { return i < wanted.size() ? bool(wanted[i]) : true; }
 
@@ -74,16 +75,25 @@ void LinePatcher::takeOriginals(DebugTarget& code)
 PatchCount LinePatcher::apply(const std::vector<bool>& wanted, DebugTarget& code, bool paused)
 {
     PatchCount count;
+    const std::vector<PatchRun> runs = planPatches(addresses_, states_, wanted, paused);
     std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> changing; // lines of the run whose byte is verified and changed
-    for (const PatchRun& run : planPatches(addresses_, states_, wanted, paused)) {
-        bytes.assign(run.size, 0);
-        code.readBytes(run.address, bytes.data(), bytes.size());
+    std::vector<std::size_t> changing; // lines of the block whose byte is verified and changed
+    for (std::size_t r = 0; r < runs.size();) {
+        // Held at an event, the page runs of neighbouring pages are read and written as one
+        // block: a whole program's changes take a few calls. Running, each run stands alone.
+        std::size_t end = r + 1;
+        if (paused)
+            while (end < runs.size() && runs[end].address - (runs[end - 1].address + runs[end - 1].size) < CodePageSize &&
+                   runs[end].address + runs[end].size - runs[r].address <= MaxBlock)
+                ++end;
+        const std::uint32_t base = runs[r].address;
+        bytes.assign(runs[end - 1].address + runs[end - 1].size - base, 0);
+        code.readBytes(base, bytes.data(), bytes.size());
         changing.clear();
-        for (std::size_t i = run.firstLine; i < run.lastLine; ++i) {
+        for (std::size_t i = runs[r].firstLine; i < runs[end - 1].lastLine; ++i) {
             if (!changes(states_, wanted, i))
                 continue;
-            std::uint8_t& b = bytes[addresses_[i] - run.address];
+            std::uint8_t& b = bytes[addresses_[i] - base];
             const bool armed = states_[i] == LineStopState::Armed;
             if (b != (armed ? LineStopByte : SilencedByte)) {
                 states_[i] = LineStopState::Unmanaged; // the program has changed it: never touched again
@@ -93,22 +103,23 @@ PatchCount LinePatcher::apply(const std::vector<bool>& wanted, DebugTarget& code
             b = armed ? SilencedByte : LineStopByte;
             changing.push_back(i);
         }
-        // Held at an event, the run is written from its first to its last changed byte in one
-        // piece; running, each stretch of adjacent changed bytes alone, so no byte the program
-        // may be writing meanwhile is written back.
+        r = end;
+        // Held at an event, the block is written from its first to its last changed byte in
+        // one piece; running, each stretch of adjacent changed bytes alone, so no byte the
+        // program may be writing meanwhile is written back.
         std::size_t k = 0;
         while (k < changing.size()) {
-            std::size_t end = k + 1;
+            std::size_t last = k + 1;
             if (paused)
-                end = changing.size();
+                last = changing.size();
             else
-                while (end < changing.size() && addresses_[changing[end]] == addresses_[changing[end - 1]] + 1)
-                    ++end;
+                while (last < changing.size() && addresses_[changing[last]] == addresses_[changing[last - 1]] + 1)
+                    ++last;
             const std::uint32_t from = addresses_[changing[k]];
-            const std::uint32_t to = addresses_[changing[end - 1]];
+            const std::uint32_t to = addresses_[changing[last - 1]];
             ++count.writes;
-            if (code.writeBytes(from, bytes.data() + (from - run.address), to - from + 1)) {
-                for (std::size_t m = k; m < end; ++m) {
+            if (code.writeBytes(from, bytes.data() + (from - base), to - from + 1)) {
+                for (std::size_t m = k; m < last; ++m) {
                     LineStopState& s = states_[changing[m]];
                     if (s == LineStopState::Armed) {
                         s = LineStopState::Silenced;
@@ -119,10 +130,18 @@ PatchCount LinePatcher::apply(const std::vector<bool>& wanted, DebugTarget& code
                     }
                 }
             }
-            k = end;
+            k = last;
         }
     }
     return count;
+}
+
+std::size_t LinePatcher::changesFor(const std::vector<bool>& wanted) const
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        n += changes(states_, wanted, i) ? 1 : 0;
+    return n;
 }
 
 } // namespace qxdebug

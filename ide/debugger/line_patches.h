@@ -58,8 +58,11 @@ public:
     // alone for good.
     void takeOriginals(DebugTarget& code);
     // Brings the managed lines to the wanted states (one flag per line, true = armed). paused:
-    // the program is held at a debug event; otherwise it runs and only changed bytes are written.
+    // nothing of the program runs (held at a debug event, or its threads suspended); otherwise
+    // it runs and only changed bytes are written.
     PatchCount apply(const std::vector<bool>& wanted, DebugTarget& code, bool paused);
+    // How many managed lines the wanted states would change.
+    std::size_t changesFor(const std::vector<bool>& wanted) const;
 
     const std::vector<std::uint32_t>& addresses() const { return addresses_; }
     const std::vector<LineStopState>& states() const { return states_; }

@@ -16,6 +16,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -409,20 +410,52 @@ TEST_F(DebuggerArming, ABreakpointToggledAThousandTimesWhileRunningNeverGivesAWr
     EXPECT_EQ(stopLine(3000), 4) << "the breakpoint set last stops the loop (" << stops << " stops on the way)";
 }
 
+// A loop calling a procedure of 100 lines, for more line stops than are restored byte by byte.
+std::string manyLines()
+{
+    std::string source = "#COMPILE EXE\r\nGLOBAL g AS LONG\r\nSUB Work()\r\n"; // lines 1-3
+    for (int i = 0; i < 100; ++i)
+        source += "  g = g + 1\r\n";                                          // lines 4-103
+    source += "END SUB\r\n"                                                    // 104
+              "FUNCTION QxMain () AS LONG\r\n"                                 // 105
+              "  DO\r\n"                                                       // 106
+              "    Work\r\n"                                                   // 107
+              "  LOOP UNTIL 1 = 0\r\n"                                         // 108
+              "END FUNCTION\r\n";                                              // 109
+    return source;
+}
+
 TEST_F(DebuggerArming, StopWhileATightLoopRunsStopsAtTheNextLine)
 {
-    compile(looping);
-    debugFile();
-    ASSERT_EQ(stopLine(), 12);
-    ProgramCode code;
-    for (int round = 0; round < 3; ++round) {
-        key(VK_F5);
-        pumpFor(200);
-        ASSERT_FALSE(debugSession().stopper.stopped.load());
-        command(IDM_DEBUG_STOP);
-        const int line = stopLine(2000);
-        EXPECT_TRUE(line == 4 || line == 5 || line == 12 || line == 13 || line == 14) << "stopped at line " << line;
-        EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 8, 12, 13, 14, 15, 16}));
+    const std::string many = manyLines();
+    const struct {
+        const char* source;
+        int firstStop, lastLine;
+        std::vector<int> loopLines;
+    } programs[] = {
+        {looping, 12, 16, {4, 5, 12, 13, 14}},
+        {many.c_str(), 107, 109, {}},
+    };
+    for (const auto& p : programs) {
+        compile(p.source);
+        debugFile();
+        ASSERT_EQ(stopLine(), p.firstStop);
+        ProgramCode code;
+        const std::vector<int> all = armedLines(code, p.lastLine);
+        for (int round = 0; round < 3; ++round) {
+            key(VK_F5);
+            pumpFor(200);
+            ASSERT_FALSE(debugSession().stopper.stopped.load());
+            EXPECT_LE(armedLines(code, p.lastLine).size(), 1u) << "running without a breakpoint";
+            command(IDM_DEBUG_STOP);
+            const int line = stopLine(2000);
+            if (!p.loopLines.empty())
+                EXPECT_NE(std::find(p.loopLines.begin(), p.loopLines.end(), line), p.loopLines.end()) << line;
+            else
+                EXPECT_TRUE(line >= 4 && line <= 108 && line != 105 && line != 106) << line;
+            EXPECT_EQ(armedLines(code, p.lastLine), all);
+        }
+        SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
     }
 }
 

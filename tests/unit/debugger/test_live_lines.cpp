@@ -315,7 +315,7 @@ TEST(PatchPlan, GroupsChangesByPageOrByAdjacentBytesAndSkipsUnmanagedLines)
     EXPECT_TRUE(planPatches(addresses, states, {true, true, true, false, true, true, true}, true).empty());
 }
 
-TEST(LinePatcher, SilencesAndRestoresAWholeProgramPageByPage)
+TEST(LinePatcher, SilencesAndRestoresAWholeProgramInAFewWrites)
 {
     // 65,520 lines of 10 bytes: every second line silenced, then all restored.
     constexpr std::size_t Lines = 65520;
@@ -338,7 +338,7 @@ TEST(LinePatcher, SilencesAndRestoresAWholeProgramPageByPage)
     const PatchCount silenced = patcher.apply(wanted, m, true);
     EXPECT_EQ(silenced.silenced, Lines / 2);
     const std::size_t pages = (Lines * 10 + CodePageSize - 1) / CodePageSize + 1;
-    EXPECT_LE(silenced.writes, pages) << "one write per page, not one per line";
+    EXPECT_LE(silenced.writes, pages) << "pages at a time, never one write per line";
     for (std::size_t i = 0; i < Lines * 10; ++i)
         ASSERT_EQ(code[i], i % 10 != 0 ? 0x55 : i % 20 == 0 ? LineStopByte : SilencedByte) << i;
 
