@@ -92,6 +92,7 @@ struct Arming {
     LinePatcher patcher;
     CallScan calls;
     LiveBase base;                  // what the run mode last asked for; every line at first
+    ReleaseProbe releaseProbe = nullptr;
 };
 
 Arming& arming()
@@ -186,6 +187,15 @@ void armingRelease(bool paused)
     std::lock_guard<std::mutex> hold(a.lock);
     a.base = LiveBase{};
     applyLocked(a, paused);
+    if (a.releaseProbe)
+        a.releaseProbe();
+}
+
+void setArmingReleaseProbe(ReleaseProbe probe)
+{
+    Arming& a = arming();
+    std::lock_guard<std::mutex> hold(a.lock);
+    a.releaseProbe = probe;
 }
 
 void armingEndRun()

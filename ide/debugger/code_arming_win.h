@@ -31,6 +31,11 @@ void armingStopsChanged();
 // every line stop is live again. paused: it is held at a debug event.
 void armingRelease(bool paused);
 
+// For tests: called right after every release, with every line stop back and the program still
+// alive; 0 for none.
+using ReleaseProbe = void (*)();
+void setArmingReleaseProbe(ReleaseProbe probe);
+
 // The run is over: the process is forgotten.
 void armingEndRun();
 

@@ -17,11 +17,9 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace qxtest;
@@ -252,42 +250,22 @@ TEST_F(DebuggerArming, TheTestSwitchKeepsEveryLineStopLive)
     EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 8, 12, 13, 14, 15, 16}));
 }
 
-// Watches the program's line stops from a thread of its own until the program ends: whether
-// they were ever all in place again while it was still alive.
-class ReleaseWatcher {
-public:
-    ReleaseWatcher(const ProgramCode& code, std::vector<std::uint32_t> addresses)
-        : code_(code), addresses_(std::move(addresses)), thread_([this] { watch(); })
-    {
-    }
-    ~ReleaseWatcher()
-    {
-        done_ = true;
-        thread_.join();
-    }
-    bool sawAllArmed() const { return allArmed_.load(); }
-
-private:
-    void watch()
-    {
-        const DWORD start = GetTickCount();
-        std::vector<std::uint8_t> bytes;
-        while (!done_ && !allArmed_ && GetTickCount() - start < 15000 && code_.alive()) {
-            if (code_.read(addresses_, bytes) && code_.alive()) {
-                bool all = true;
-                for (std::uint8_t b : bytes)
-                    all = all && b == 0xCC;
-                allArmed_ = all;
-            }
-        }
-    }
-
-    const ProgramCode& code_;
-    std::vector<std::uint32_t> addresses_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> allArmed_{false};
-    std::thread thread_;
+// What the program's line stops held when the debugger let it go, read by the release probe.
+struct ReleaseSeen {
+    const ProgramCode* code = nullptr;
+    std::vector<std::uint32_t> addresses;
+    int releases = 0;
+    bool alive = false;
+    std::vector<std::uint8_t> bytes;
 };
+ReleaseSeen released;
+
+void probeRelease()
+{
+    ++released.releases;
+    released.alive = released.code->alive();
+    released.code->read(released.addresses, released.bytes);
+}
 
 TEST_F(DebuggerArming, AProgramLetGoByResetOrByClosingTheWindowHasEveryLineStopBack)
 {
@@ -297,8 +275,8 @@ TEST_F(DebuggerArming, AProgramLetGoByResetOrByClosingTheWindowHasEveryLineStopB
         debugFile();
         ASSERT_EQ(stopLine(), 12);
         ProgramCode code;
-        const std::vector<std::uint32_t> addresses = qxdebug::armingView().addresses;
-        ASSERT_EQ(addresses.size(), 9u);
+        released = {&code, qxdebug::armingView().addresses};
+        ASSERT_EQ(released.addresses.size(), 9u);
         if (!closeWindow) {
             caretTo(4);
             key(VK_F9);
@@ -310,14 +288,16 @@ TEST_F(DebuggerArming, AProgramLetGoByResetOrByClosingTheWindowHasEveryLineStopB
             ASSERT_EQ(stopLine(), 4);
         EXPECT_EQ(armedLines(code, 16).size(), closeWindow ? 0u : 1u) << "the run has silenced the others";
 
-        ReleaseWatcher watcher(code, addresses);
+        qxdebug::setArmingReleaseProbe(probeRelease);
         if (closeWindow)
             SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
         else
             key(VK_F5, false, true);
-        pumpUntil([&] { return !code.alive(); }, 8000);
-        EXPECT_FALSE(code.alive()) << "the program was ended";
-        EXPECT_TRUE(watcher.sawAllArmed()) << "before it ended, every line stop was back";
+        qxdebug::setArmingReleaseProbe(nullptr);
+        EXPECT_EQ(released.releases, 1);
+        EXPECT_TRUE(released.alive) << "let go alive";
+        EXPECT_EQ(released.bytes, std::vector<std::uint8_t>(9, 0xCC)) << "with every line stop back";
+        EXPECT_TRUE(pumpUntil([&] { return !code.alive(); }, 8000)) << "and then ended";
         if (!closeWindow) {
             EXPECT_EQ(stopLine(), 12) << "the new run starts as always";
             command(IDM_DEBUG_CLEARBREAKS);
