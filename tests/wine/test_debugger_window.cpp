@@ -117,7 +117,10 @@ protected:
         std::string folder = windowsPath(dir.path("deep"));
         const std::size_t folderLength = length - std::string("\\prog.exe").size();
         while (folder.size() < folderLength) {
-            const std::size_t part = std::min<std::size_t>(60, folderLength - folder.size() - 1);
+            const std::size_t left = folderLength - folder.size(); // a backslash and a name
+            std::size_t part = std::min<std::size_t>(60, left - 1);
+            if (left - (part + 1) == 1) // room for a backslash alone would be left
+                --part;
             folder += "\\" + std::string(part, 'd');
         }
         std::error_code failed;
