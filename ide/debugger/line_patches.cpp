@@ -70,6 +70,11 @@ void LinePatcher::takeOriginals(DebugTarget& code)
             states_[k] = bytes[addresses_[k] - from] == LineStopByte ? LineStopState::Armed : LineStopState::Unmanaged;
         i = j + 1;
     }
+    // The compiler puts a line stop on every line with code. A line that holds none means the
+    // line table does not describe this program (a damaged or foreign symbol file), and a 0xCC
+    // it names elsewhere may as well be part of an instruction: nothing is managed then.
+    if (std::find(states_.begin(), states_.end(), LineStopState::Unmanaged) != states_.end())
+        states_.assign(states_.size(), LineStopState::Unmanaged);
 }
 
 PatchCount LinePatcher::apply(const std::vector<bool>& wanted, DebugTarget& code, bool paused)

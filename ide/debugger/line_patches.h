@@ -1,8 +1,9 @@
 // Silencing and restoring the program's own line stops. A line stop is the breakpoint
 // instruction (0xCC) the compiler puts at a line's first code byte; silencing it writes a NOP
 // (0x90) there, restoring it writes 0xCC back. Only bytes that held 0xCC when first read are
-// ever managed, and a byte that no longer holds what was last written or read there (a program
-// that rewrites its own code) is let go for good. Changes are written in runs: a page at a time
+// ever managed, none at all when any line named by the table held something else (the table
+// does not fit the program), and a byte that no longer holds what was last written or read
+// there (a program that rewrites its own code) is let go for good. Changes are written in runs: a page at a time
 // while the program is held at a debug event, only the changed bytes while it runs.
 #pragma once
 
@@ -54,8 +55,8 @@ public:
     // The line stops' addresses, sorted, each once.
     void reset(std::vector<std::uint32_t> addresses);
     bool originalsTaken() const { return taken_; }
-    // Reads each line's byte once: 0xCC makes the line managed (armed), anything else leaves it
-    // alone for good.
+    // Reads each line's byte once: 0xCC makes the line managed (armed). When any line holds
+    // something else, no line is managed for the rest of the run.
     void takeOriginals(DebugTarget& code);
     // Brings the managed lines to the wanted states (one flag per line, true = armed). paused:
     // nothing of the program runs (held at a debug event, or its threads suspended); otherwise

@@ -325,7 +325,8 @@ TEST_F(DebuggerArming, LineAddressesThatHoldNoLineStopAreNeverWritten)
 {
     compile(looping);
     // The symbol file names line 13's first byte, but the program holds CLC there (a damaged
-    // pair of files): the debugger must leave it alone in every mode.
+    // pair of files): the debugger must leave it alone in every mode, and as the table does not
+    // fit the program, it silences no other line either.
     qxdebug::SymbolFile symbols;
     ASSERT_EQ(symbols.loadFile(program + ".QXD"), qxdebug::SymbolLoadOk);
     std::string image = readFile(program);
@@ -349,7 +350,7 @@ TEST_F(DebuggerArming, LineAddressesThatHoldNoLineStopAreNeverWritten)
     key(VK_F5);
     ASSERT_EQ(stopLine(), 4);
     EXPECT_EQ(byte13(), 0xF8) << "not silenced while running";
-    EXPECT_EQ(armedLines(code, 16), std::vector<int>{4});
+    EXPECT_EQ(armedLines(code, 16), (std::vector<int>{4, 5, 7, 8, 12, 14, 15, 16})) << "nothing silenced";
     key(VK_F8);
     ASSERT_EQ(stopLine(), 5);
     EXPECT_EQ(byte13(), 0xF8) << "not made a line stop while stepping";
@@ -383,6 +384,11 @@ TEST_F(DebuggerArming, ABreakpointToggledAThousandTimesWhileRunningNeverGivesAWr
     }
     EXPECT_TRUE(wrong.empty()) << "a stop at line " << wrong.front();
     EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 0);
+    // A stop the last breakpoint began before it went may still arrive.
+    if (stopLine(300) > 0) {
+        EXPECT_EQ(executionLine(), 4);
+        key(VK_F5);
+    }
     pumpFor(300);
     EXPECT_FALSE(debugSession().stopper.stopped.load()) << "without the breakpoint the loop runs on";
     EXPECT_TRUE(armedLines(code, 16).empty());

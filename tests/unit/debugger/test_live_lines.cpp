@@ -348,37 +348,57 @@ TEST(LinePatcher, SilencesAndRestoresAWholeProgramInAFewWrites)
     EXPECT_EQ(patcher.apply(std::vector<bool>(Lines, true), m, true).writes, 0u) << "nothing left to change";
 }
 
-TEST(LinePatcher, NeverWritesAByteThatWasNotALineStopOrThatTheProgramChanged)
+TEST(LinePatcher, ATableThatNamesAnythingButLineStopsManagesNothing)
 {
     FakeMemory m;
     auto& code = m.region(CodeStart, 0x100, 0x55);
-    // Lines at 0x00, 0x10, 0x20, 0x21, 0x30; the one at 0x10 is no line stop (a damaged table),
-    // 0x40 lies in memory that cannot be read.
-    const std::vector<std::uint32_t> addresses = {CodeStart, CodeStart + 0x10, CodeStart + 0x20, CodeStart + 0x21,
-                                                  CodeStart + 0x30, CodeStart + 0x1000};
-    for (std::uint32_t a : {0x00u, 0x20u, 0x21u, 0x30u})
-        code[a] = LineStopByte;
-    LinePatcher patcher;
-    patcher.reset(addresses);
-    patcher.takeOriginals(m);
     using S = LineStopState;
-    EXPECT_EQ(patcher.states(), (std::vector<S>{S::Armed, S::Unmanaged, S::Armed, S::Armed, S::Armed, S::Unmanaged}));
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> addresses;
+    } tables[] = {
+        {"a line on a byte that is no line stop", {CodeStart, CodeStart + 0x10, CodeStart + 0x20}},
+        {"a line in memory that cannot be read", {CodeStart, CodeStart + 0x20, CodeStart + 0x1000}},
+    };
+    code[0x00] = code[0x20] = LineStopByte;
+    const std::vector<std::uint8_t> original = code;
+    for (const auto& t : tables) {
+        LinePatcher patcher;
+        patcher.reset(t.addresses);
+        patcher.takeOriginals(m);
+        EXPECT_EQ(patcher.states(), std::vector<S>(3, S::Unmanaged)) << t.what;
+        for (const bool paused : {true, false})
+            patcher.apply(std::vector<bool>(3, false), m, paused);
+        EXPECT_TRUE(m.writes.empty()) << t.what;
+        EXPECT_EQ(code, original) << t.what;
+    }
+}
 
+TEST(LinePatcher, NeverWritesAByteThatTheProgramChanged)
+{
+    FakeMemory m;
+    auto& code = m.region(CodeStart, 0x100, 0x55);
+    const std::vector<std::uint32_t> addresses = {CodeStart, CodeStart + 0x20, CodeStart + 0x21, CodeStart + 0x30};
     for (const bool paused : {true, false}) {
         SCOPED_TRACE(paused ? "held at an event" : "running");
-        patcher.apply(std::vector<bool>(6, false), m, paused);
-        EXPECT_EQ(code[0x10], 0x55);
+        for (std::uint32_t a : {0x00u, 0x20u, 0x21u, 0x30u})
+            code[a] = LineStopByte;
+        LinePatcher patcher;
+        patcher.reset(addresses);
+        patcher.takeOriginals(m);
+        patcher.apply(std::vector<bool>(4, false), m, paused);
         EXPECT_EQ(code[0x20], SilencedByte);
-        // The program writes its own code: one silenced stop becomes something else.
-        code[0x21] = paused ? 0x21 : 0x90;
+        // The program writes its own code: a silenced stop becomes something else, and (held)
+        // a second one too.
+        code[0x21] = paused ? 0x21 : SilencedByte;
         code[0x30] = 0x31;
         m.writes.clear();
-        const PatchCount back = patcher.apply(std::vector<bool>(6, true), m, paused);
+        const PatchCount back = patcher.apply(std::vector<bool>(4, true), m, paused);
         EXPECT_EQ(code[0x30], 0x31) << "a byte the program changed is left as it is";
         EXPECT_EQ(code[0x00], LineStopByte);
         EXPECT_EQ(code[0x20], LineStopByte);
-        EXPECT_GE(back.lost, 1u);
         EXPECT_EQ(code[0x21], paused ? 0x21 : LineStopByte);
+        EXPECT_EQ(back.lost, paused ? 2u : 1u);
         if (!paused) {
             // Running, only the changed bytes are written, adjacent ones together.
             ASSERT_EQ(m.writes.size(), 2u);
@@ -387,10 +407,9 @@ TEST(LinePatcher, NeverWritesAByteThatWasNotALineStopOrThatTheProgramChanged)
             EXPECT_EQ(m.writes[1].address, CodeStart + 0x20);
             EXPECT_EQ(m.writes[1].size, 2u);
         }
-        // Reset the scene for the second pass.
-        code[0x21] = LineStopByte;
-        code[0x30] = LineStopByte;
-        patcher.reset(addresses);
-        patcher.takeOriginals(m);
+        code[0x30] = 0xCC; // as the program might put back: still never written again
+        m.writes.clear();
+        patcher.apply(std::vector<bool>(4, false), m, paused);
+        EXPECT_EQ(code[0x30], LineStopByte);
     }
 }
