@@ -78,7 +78,7 @@ protected:
         if (HWND main = qxdebug::debuggerWindow())
             SendMessageA(main, WM_CLOSE, 0, 0);
         pumpFor(50);
-        EXPECT_EQ(programsRunning(), 0) << "no program is left running";
+        EXPECT_EQ(programsRunning(checkedProgram), 0) << "no program is left running";
     }
 
     void compile(const char* source, const std::string& name = "prog")
@@ -93,6 +93,7 @@ protected:
     {
         qxdebug::DebugRequest request;
         request.instance = GetModuleHandleA(nullptr);
+        request.frame = frame;
         request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
         request.build = [this] {
             ++builds;
@@ -131,12 +132,10 @@ protected:
     static HWND code() { return debuggerWindows().code; }
     static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
 
-    // Waits for the next stop; its 1-based line.
-    int stopLine()
-    {
-        const bool stopped = pumpUntil([] { return debugSession().stopper.stopped.load() && executionLine() > 0; });
-        return stopped ? executionLine() : -1;
-    }
+    static bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
+
+    // Waits for the next stop; its 1-based line, -1 when none comes in time.
+    int stopLine(DWORD milliseconds = 15000) { return pumpUntil(stopped, milliseconds) ? executionLine() : -1; }
 
     // A key as the code pane gets it, with the modifiers held.
     void key(WPARAM vk, bool ctrl = false, bool shift = false)
@@ -161,14 +160,15 @@ protected:
 
     std::vector<std::string> output() const { return debugSession().output.all(); }
 
-    static int programsRunning()
+    // The running programs of the file name `exe`.
+    static int programsRunning(const std::string& exe = "prog.exe")
     {
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
         PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
         int count = 0;
         for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, "prog.exe") == 0)
+            if (lstrcmpiA(entry.szExeFile, exe.c_str()) == 0)
                 ++count;
         CloseHandle(snapshot);
         return count;
@@ -176,6 +176,8 @@ protected:
 
     TempDir dir;
     std::string program;
+    std::string checkedProgram = "prog.exe"; // the program none of which may outlive a test
+    HWND frame = nullptr;                    // the IDE's frame, when a test gives one
     std::string commandArgs;
     int builds = 0;
     std::function<void()> afterBuild; // runs once the build step of Debug File has succeeded

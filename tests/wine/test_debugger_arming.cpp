@@ -1,30 +1,14 @@
 // The program runs at its own speed between stops: the debugger silences the line stops that
 // cannot stop it and restores them when they can. These tests read the debugged program's code
 // through a handle of their own and drive the debugger window as a user does.
-#include "process_win.h"
+#include "debugger_run_fixture_win.h"
 
 #include "debugger/code_arming_win.h"
-#include "debugger/debug_protocol.h"
-#include "debugger/debug_session.h"
-#include "debugger/debug_thread_win.h"
-#include "debugger/debugger_entry_win.h"
-#include "debugger/debugger_windows_win.h"
-#include "dialog_answerer_win.h"
-#include "resources/resource_ids.h"
-
-#include <gtest/gtest.h>
-
-#include <tlhelp32.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
-#include <string>
-#include <vector>
 
 using namespace qxtest;
-using qxdebug::debugSession;
-using qxdebug::debuggerWindows;
 using qxdebug::LineStopState;
 
 namespace {
@@ -99,83 +83,13 @@ std::uint32_t lineAddress(std::uint32_t line)
     return debugSession().imageBase.load() + debugSession().symbols.lineToAddress(1, line).offset;
 }
 
-class DebuggerArming : public ::testing::Test {
+class DebuggerArming : public DebuggerRun {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
-    }
-
     void TearDown() override
     {
-        if (HWND main = qxdebug::debuggerWindow())
-            SendMessageA(main, WM_CLOSE, 0, 0);
-        pumpFor(50);
+        DebuggerRun::TearDown();
         SetEnvironmentVariableA("QX_DEBUG_ALL_LINES", nullptr);
     }
-
-    void compile(const char* source)
-    {
-        writeFile(dir, "prog.bas", source);
-        const Compiled compiled = compileWithQxcon(dir, "prog.bas", " /D");
-        ASSERT_TRUE(compiled.ok) << compiled.log;
-        program = compiled.program;
-    }
-
-    void debugFile()
-    {
-        qxdebug::DebugRequest request;
-        request.instance = GetModuleHandleA(nullptr);
-        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        request.build = [] { return true; };
-        request.target = [this] { return program; };
-        qxdebug::debugCurrentFile(request);
-    }
-
-    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-            if (done())
-                return true;
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    void pumpFor(DWORD milliseconds)
-    {
-        pumpUntil([] { return false; }, milliseconds);
-    }
-
-    static HWND code() { return debuggerWindows().code; }
-    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
-    static bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
-
-    int stopLine(DWORD milliseconds = 15000)
-    {
-        return pumpUntil(stopped, milliseconds) ? executionLine() : -1;
-    }
-
-    void key(WPARAM vk, bool ctrl = false, bool shift = false)
-    {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        SendMessageA(code(), WM_KEYDOWN, vk, 0);
-        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
-    }
-    void caretTo(int line) { SendMessageA(code(), qxdebug::DBGM_GOTOLINE, WPARAM(line), 0); }
-    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
 
     // The lines of the source whose line stop holds 0xCC now, as 1-based numbers; lines that
     // share their code with the next line count once, as that line.
@@ -196,10 +110,6 @@ protected:
                 armed.push_back(lineOf[addresses[i]]);
         return armed;
     }
-
-    TempDir dir;
-    std::string program;
-    DialogAnswerer answerer;
 };
 
 TEST_F(DebuggerArming, EachStopLeavesLineStopsExactlyWhereTheModeCanStop)
