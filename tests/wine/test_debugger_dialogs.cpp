@@ -1,30 +1,14 @@
 // The Watch and Evaluate dialogs in real debug runs: programs compiled by the stand-in compiler
 // with /D, stopped in the debugger window, their variables read and changed through the dialogs
 // as a user fills them in, and the program's own output afterwards.
-#include "process_win.h"
+#include "debugger_run_fixture_win.h"
 
 #include "build/compiler_win.h"
-#include "debugger/debug_protocol.h"
-#include "debugger/debug_session.h"
-#include "debugger/debug_thread_win.h"
-#include "debugger/debugger_entry_win.h"
-#include "debugger/debugger_windows_win.h"
 #include "debugger/watch_list.h"
-#include "dialog_answerer_win.h"
-#include "resources/resource_ids.h"
-
-#include <gtest/gtest.h>
-
-#include <tlhelp32.h>
 
 #include <algorithm>
-#include <functional>
-#include <string>
-#include <vector>
 
 using namespace qxtest;
-using qxdebug::debuggerWindows;
-using qxdebug::debugSession;
 
 namespace {
 
@@ -66,85 +50,20 @@ const char* const variables =
 constexpr int InsideLine = 21;
 constexpr int OutsideLine = 33;
 
-class DebuggerDialogs : public ::testing::Test {
+class DebuggerDialogs : public DebuggerRun {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
-    }
-
     void SetUp() override { debugSession().watches.clear(); }
 
     void TearDown() override
     {
-        if (HWND main = qxdebug::debuggerWindow())
-            SendMessageA(main, WM_CLOSE, 0, 0);
-        pumpFor(50);
+        DebuggerRun::TearDown();
         debugSession().watches.clear();
-        EXPECT_EQ(programsRunning(), 0) << "no program is left running";
     }
 
-    void compile(const char* source)
-    {
-        writeFile(dir, "prog.bas", source);
-        const Compiled compiled = compileWithQxcon(dir, "prog.bas", " /D");
-        ASSERT_TRUE(compiled.ok) << compiled.log;
-        program = compiled.program;
-    }
-
-    void debugFile()
-    {
-        qxdebug::DebugRequest request;
-        request.instance = GetModuleHandleA(nullptr);
-        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        request.build = [] { return true; };
-        request.target = [this] { return program; };
-        qxdebug::debugCurrentFile(request);
-    }
-
-    // Runs the messages until `done` holds or the time is up.
-    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-            answerFinishedBox();
-            if (done())
-                return true;
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    void pumpFor(DWORD milliseconds)
-    {
-        pumpUntil([] { return false; }, milliseconds);
-    }
-    // "Program Finished!" comes from the debug thread, out of the answerer's reach.
-    void answerFinishedBox()
-    {
-        HWND box = FindWindowA("#32770", "Velbrook");
-        if (box && GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId())
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-
-    static HWND code() { return debuggerWindows().code; }
-    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
-    int stopLine()
-    {
-        const bool stopped = pumpUntil([] { return debugSession().stopper.stopped.load() && executionLine() > 0; });
-        return stopped ? executionLine() : -1;
-    }
-    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
     void breakAt(int line)
     {
-        SendMessageA(code(), qxdebug::DBGM_GOTOLINE, WPARAM(line), 0);
-        SendMessageA(code(), WM_KEYDOWN, VK_F9, 0);
+        caretTo(line);
+        key(VK_F9);
     }
     // Debug File, then Run to the stops at the given lines.
     void runTo(int line)
@@ -152,10 +71,6 @@ protected:
         breakAt(line);
         command(IDM_DEBUG_RUN);
         ASSERT_EQ(stopLine(), line);
-    }
-    bool ended()
-    {
-        return pumpUntil([] { return !qxdebug::debugging(); });
     }
     // The program's #DEBUG PRINT lines (the log's own lines left out).
     static std::vector<std::string> printed()
@@ -166,19 +81,6 @@ protected:
                 line != "-----" && !line.empty())
                 lines.push_back(line);
         return lines;
-    }
-
-    static int programsRunning()
-    {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        int count = 0;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, "prog.exe") == 0)
-                ++count;
-        CloseHandle(snapshot);
-        return count;
     }
 
     // The dialog a command opens, filled in by `act` from inside its own modal loop (as a user
@@ -261,10 +163,6 @@ protected:
             rows.push_back(entry.name + " = " + entry.value);
         return rows;
     }
-
-    TempDir dir;
-    std::string program;
-    DialogAnswerer answerer;
 };
 
 TEST_F(DebuggerDialogs, EvaluateShowsEveryKindOfVariableInsideAndOutsideAProcedure)
