@@ -1,30 +1,14 @@
 // The watch pane in real debug runs: the registers of the stopped program against the context
 // the test reads itself, the watches and the error code refreshed at every stop, scrolling and a
 // pane of no rows; "Console on top" kept in the registry; what leaving the debugger undoes.
-#include "process_win.h"
+#include "debugger_run_fixture_win.h"
 
-#include "debugger/debug_protocol.h"
-#include "debugger/debug_session.h"
-#include "debugger/debug_thread_win.h"
-#include "debugger/debugger_entry_win.h"
-#include "debugger/debugger_windows_win.h"
 #include "debugger/watch_rows.h"
-#include "dialog_answerer_win.h"
-#include "resources/resource_ids.h"
 #include "settings/settings_store_win.h"
 
-#include <gtest/gtest.h>
-
-#include <tlhelp32.h>
-
 #include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
 using namespace qxtest;
-using qxdebug::debugSession;
-using qxdebug::debuggerWindows;
 
 namespace {
 
@@ -54,12 +38,13 @@ std::string trimmed(const std::string& row)
     return end == std::string::npos ? std::string() : row.substr(0, end + 1);
 }
 
-class DebuggerWatch : public ::testing::Test {
+class DebuggerWatch : public DebuggerRun {
 protected:
+    DebuggerWatch() { checkedProgram = std::string(ProgramName) + ".exe"; }
+
     static void SetUpTestSuite()
     {
-        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
+        DebuggerRun::SetUpTestSuite();
         // Settings of a version of this run's own, removed afterwards.
         version() = "w" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
         qxsettings::initSettingsPlace(version(), "C:\\QX\\BIN\\QXIDE.EXE");
@@ -78,68 +63,21 @@ protected:
     {
         if (qxdebug::cpuDisplayOn() && qxdebug::debuggerWindow())
             command(IDM_DEBUG_CPU); // the view's switch outlives the window
-        if (HWND main = qxdebug::debuggerWindow())
-            SendMessageA(main, WM_CLOSE, 0, 0);
-        pumpFor(50);
+        DebuggerRun::TearDown();
         debugSession().watches.clear();
-        EXPECT_EQ(programsRunning(), 0) << "no program is left running";
         if (frame)
             DestroyWindow(frame);
     }
 
-    void compile(const char* source)
-    {
-        writeFile(dir, std::string(ProgramName) + ".bas", source);
-        const Compiled compiled = compileWithQxcon(dir, std::string(ProgramName) + ".bas", " /D");
-        ASSERT_TRUE(compiled.ok) << compiled.log;
-        program = compiled.program;
-    }
+    void compile(const char* source) { DebuggerRun::compile(source, ProgramName); }
 
-    void debugFile()
-    {
-        qxdebug::DebugRequest request;
-        request.instance = GetModuleHandleA(nullptr);
-        request.frame = frame;
-        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        request.build = [] { return true; };
-        request.target = [this] { return program; };
-        qxdebug::debugCurrentFile(request);
-    }
-
-    // Runs the messages until `done` holds or the time is up; answers the debug thread's boxes.
-    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds = 15000)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-            HWND box = FindWindowA("#32770", "Velbrook");
-            if (box && GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId())
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            if (done())
-                return true;
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-    }
-    void pumpFor(DWORD milliseconds)
-    {
-        pumpUntil([] { return false; }, milliseconds);
-    }
-
-    static HWND code() { return debuggerWindows().code; }
     static HWND pane() { return debuggerWindows().watch; }
-    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
 
     int stopLine()
     {
-        const bool stopped = pumpUntil([] { return debugSession().stopper.stopped.load() && executionLine() > 0; });
+        const int line = DebuggerRun::stopLine();
         pumpFor(20); // the refresh's repaint
-        return stopped ? executionLine() : -1;
+        return line;
     }
     // Step Into until the program stops at `line`.
     bool stepTo(int line)
@@ -151,7 +89,6 @@ protected:
         }
         return false;
     }
-    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
 
     static std::vector<std::string> rows()
     {
@@ -218,11 +155,6 @@ protected:
             bits += char('0' + ((value >> bit) & 1));
         return bits;
     }
-
-    TempDir dir;
-    std::string program;
-    HWND frame = nullptr; // a stand-in for the IDE's frame
-    DialogAnswerer answerer;
 };
 
 TEST_F(DebuggerWatch, CpuRowsShowTheContextOfTheLastStop)
