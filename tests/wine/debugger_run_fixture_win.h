@@ -121,7 +121,7 @@ protected:
                 return true;
             if (GetTickCount() - start > milliseconds)
                 return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, pumpWait, QS_ALLINPUT);
         }
     }
     void pumpFor(DWORD milliseconds)
@@ -178,6 +178,7 @@ protected:
     std::string program;
     std::string checkedProgram = "prog.exe"; // the program none of which may outlive a test
     HWND frame = nullptr;                    // the IDE's frame, when a test gives one
+    DWORD pumpWait = 5;                      // ms the pump waits for a message between checks
     std::string commandArgs;
     int builds = 0;
     std::function<void()> afterBuild; // runs once the build step of Debug File has succeeded

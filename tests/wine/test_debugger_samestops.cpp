@@ -5,35 +5,19 @@
 // the current run mode. Every stop is recorded as the user sees it (file, line, frame base, next
 // instruction, variables' values and the error number, evaluated in the stopped program), with
 // the messages shown, the program's end and its fault. The two records must be identical.
-#include "process_win.h"
+#include "debugger_run_fixture_win.h"
 
 #include "debugger/cached_target.h"
 #include "debugger/code_arming_win.h"
-#include "debugger/debug_protocol.h"
-#include "debugger/debug_session.h"
 #include "debugger/debug_target_win.h"
-#include "debugger/debug_thread_win.h"
-#include "debugger/debugger_entry_win.h"
-#include "debugger/debugger_windows_win.h"
 #include "debugger/evaluator.h"
-#include "dialog_answerer_win.h"
-#include "resources/resource_ids.h"
-
-#include <gtest/gtest.h>
-
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <sstream>
-#include <string>
-#include <vector>
 
 using namespace qxtest;
-using qxdebug::debugSession;
-using qxdebug::debuggerWindows;
 
 namespace {
 
@@ -381,105 +365,36 @@ std::string nameOnly(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The message box the debug thread shows when the program ends: its text, then OK.
-struct ForeignBoxes {
-    std::vector<std::string> texts;
-    HWND answered = nullptr;
-    void answer()
-    {
-        HWND box = FindWindowA("#32770", "Velbrook");
-        if (!box || box == answered || GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId())
-            return;
-        answered = box;
-        char text[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        texts.push_back(text);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-};
-
 // The test-only switch that keeps every line of the program live.
 void setAllLinesLive(bool on)
 {
     SetEnvironmentVariableA("QX_DEBUG_ALL_LINES", on ? "1" : nullptr);
 }
 
-class SameStops : public ::testing::Test {
+class SameStops : public DebuggerRun {
 protected:
-    static void SetUpTestSuite()
+    SameStops()
     {
-        static bool registered = qxdebug::registerDebuggerClasses(GetModuleHandleA(nullptr));
-        ASSERT_TRUE(registered);
+        checkedProgram = "ss_none.exe";
+        pumpWait = 2;
     }
 
     void TearDown() override
     {
         closeDebugger();
         setAllLinesLive(false);
-        EXPECT_EQ(programsRunning(), 0) << "no program is left running";
+        DebuggerRun::TearDown();
     }
 
-    void compile(const Program& program)
+    void compile(const Program& subject)
     {
-        for (const SourceFile& source : program.sources)
+        for (const SourceFile& source : subject.sources)
             writeFile(dir, source.name, source.text);
-        const Compiled compiled = compileWithQxcon(dir, program.sources.front().name, " /D");
+        const Compiled compiled = compileWithQxcon(dir, subject.sources.front().name, " /D");
         ASSERT_TRUE(compiled.ok) << compiled.log;
-        programPath = compiled.program;
-        exeName = std::string(program.name) + ".exe";
-        values = program.values;
-    }
-
-    // ---- Driving the debugger as the user does ----
-
-    bool pumpUntil(const std::function<bool()>& done, DWORD milliseconds)
-    {
-        const DWORD start = GetTickCount();
-        for (;;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-            boxes.answer();
-            if (done())
-                return true;
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
-        }
-    }
-    void pumpFor(DWORD milliseconds)
-    {
-        pumpUntil([] { return false; }, milliseconds);
-    }
-
-    static HWND code() { return debuggerWindows().code; }
-    static int executionLine() { return code() ? int(SendMessageA(code(), qxdebug::DBGM_EXECLINE, 0, 0)) + 1 : 0; }
-    static bool atStop() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
-
-    void key(WPARAM vk, bool ctrl = false, bool shift = false)
-    {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        SendMessageA(code(), WM_KEYDOWN, vk, 0);
-        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
-    }
-    void caretTo(int line) { SendMessageA(code(), qxdebug::DBGM_GOTOLINE, WPARAM(line), 0); }
-    void command(int id) { SendMessageA(qxdebug::debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
-
-    void debugFile()
-    {
-        qxdebug::DebugRequest request;
-        request.instance = GetModuleHandleA(nullptr);
-        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        request.build = [] { return true; };
-        request.target = [this] { return programPath; };
-        qxdebug::debugCurrentFile(request);
+        program = compiled.program;
+        checkedProgram = std::string(subject.name) + ".exe";
+        values = subject.values;
     }
 
     void closeDebugger()
@@ -487,20 +402,7 @@ protected:
         if (HWND main = qxdebug::debuggerWindow())
             SendMessageA(main, WM_CLOSE, 0, 0);
         closeProgramHandle();
-        pumpUntil([this] { return programsRunning() == 0; }, 5000);
-    }
-
-    int programsRunning() const
-    {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        int count = 0;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0)
-                ++count;
-        CloseHandle(snapshot);
-        return count;
+        pumpUntil([this] { return programsRunning(checkedProgram) == 0; }, 5000);
     }
 
     // ---- The stopped program, as the test reads it ----
@@ -516,7 +418,7 @@ protected:
         PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
         for (BOOL more = Process32First(snapshot, &entry); more && !process; more = Process32Next(snapshot, &entry)) {
-            if (lstrcmpiA(entry.szExeFile, exeName.c_str()) != 0)
+            if (lstrcmpiA(entry.szExeFile, checkedProgram.c_str()) != 0)
                 continue;
             HANDLE h = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE,
                                    entry.th32ProcessID);
@@ -615,7 +517,7 @@ protected:
         if (!starting) // the arming of a run that is starting is not known yet
             run.silenced = run.silenced || anySilenced();
         const bool came = pumpUntil(
-            [starting] { return atStop() || (!starting && !qxdebug::debugging()); }, OutcomeTimeout);
+            [starting] { return stopped() || (!starting && !qxdebug::debugging()); }, OutcomeTimeout);
         if (came && qxdebug::debugging())
             run.silenced = run.silenced || anySilenced();
         for (std::size_t i = seenBefore; i < answerer.seen.size(); ++i)
@@ -787,7 +689,7 @@ protected:
     Record compareScript(const std::vector<Step>& script)
     {
         return compare(
-            exeName + " script",
+            checkedProgram + " script",
             [&](int i, const RunState&, Step& step) {
                 if (i >= int(script.size()))
                     return false;
@@ -799,14 +701,15 @@ protected:
 
     static constexpr DWORD OutcomeTimeout = 60000; // ms: the longest a command may run
 
-    TempDir dir;
-    std::string programPath;
-    std::string exeName = "ss_none.exe";
+    // Whether a record ends with the program's end (the fixture's ended() waits for it instead).
+    static bool ended(const Record& record)
+    {
+        return !record.empty() && record.back().text == "the program ended";
+    }
+
     std::vector<const char*> values;
     HANDLE process = nullptr;
     std::uint32_t openedRun = 0;
-    ForeignBoxes boxes;
-    DialogAnswerer answerer;
 };
 
 // The lines of the stops and faults in a record, in order.
@@ -817,11 +720,6 @@ std::vector<int> linesOf(const Record& record)
         if (event.line > 0)
             lines.push_back(event.line);
     return lines;
-}
-
-bool ended(const Record& record)
-{
-    return !record.empty() && record.back().text == "the program ended";
 }
 
 using D = Do;
