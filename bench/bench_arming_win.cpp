@@ -5,6 +5,7 @@
 // Usage: BENCH_ARMING big.exe
 //   big.exe: QxMain's loop calls every procedure in turn; each procedure is a run of lines.
 #include "debugger/code_arming_win.h"
+#include "debug_bench_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -20,38 +21,10 @@
 #include <vector>
 
 using namespace qxdebug;
-using Clock = std::chrono::steady_clock;
+using namespace qxbench;
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int seconds = 120)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (done())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return false;
-}
-
-int executionLine()
-{
-    HWND code = debuggerWindows().code;
-    return code ? int(SendMessageA(code, DBGM_EXECLINE, 0, 0)) + 1 : 0;
-}
-
-bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
-
-double milliseconds(Clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
 
 // The time the command takes on the user-interface thread (the re-arming happens there, before
 // the program is let go), then waits for the next stop.
@@ -98,13 +71,7 @@ int main(int argc, char** argv)
         return 2;
     }
     registerDebuggerClasses(GetModuleHandleA(nullptr));
-    DebugRequest request;
-    request.instance = GetModuleHandleA(nullptr);
-    request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-    request.build = [] { return true; };
-    const std::string program = argv[1];
-    request.target = [program] { return program; };
-    debugCurrentFile(request);
+    startDebugging(argv[1]);
     if (!pumpUntil(stopped)) {
         std::fputs("the program did not stop at its first line\n", stderr);
         return 1;

@@ -4,6 +4,7 @@
 // Usage: BENCH_DEBUG_RUN loop.exe big.exe
 //   loop.exe: QxMain's first line calls a procedure of 10,000 executed lines, its next line ends.
 //   big.exe:  a program of a 65,520-line source whose code is at its end.
+#include "debug_bench_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -17,47 +18,10 @@
 #include <string>
 
 using namespace qxdebug;
-using Clock = std::chrono::steady_clock;
+using namespace qxbench;
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int seconds = 120)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (done())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return false;
-}
-
-int executionLine()
-{
-    HWND code = debuggerWindows().code;
-    return code ? int(SendMessageA(code, DBGM_EXECLINE, 0, 0)) + 1 : 0;
-}
-
-bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
-
-void command(int id) { SendMessageA(debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
-
-void start(const std::string& program)
-{
-    DebugRequest request;
-    request.instance = GetModuleHandleA(nullptr);
-    request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-    request.build = [] { return true; };
-    request.target = [program] { return program; };
-    debugCurrentFile(request);
-}
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 void closeDebugger()
 {
@@ -77,7 +41,7 @@ int main(int argc, char** argv)
     constexpr double LineStops = 10000;
 
     // Run: from the first stop to the program's end, no breakpoint.
-    start(argv[1]);
+    startDebugging(argv[1]);
     if (!pumpUntil(stopped)) {
         std::fputs("the program did not stop at its first line\n", stderr);
         return 1;
@@ -107,7 +71,7 @@ int main(int argc, char** argv)
 
     // A long source: the first stop loads it; the next one only moves the execution line.
     from = Clock::now();
-    start(argv[2]);
+    startDebugging(argv[2]);
     pumpUntil(stopped);
     UpdateWindow(debuggerWindows().code);
     const double first = seconds(from);

@@ -7,6 +7,7 @@
 //   BENCH_FULL_SPEED stepover PROGRAM.exe LIMIT     from the first stop, Step Over to the next stop
 //   BENCH_FULL_SPEED stepout PROGRAM.exe LIMIT LINE at a breakpoint on LINE (taken away), Step Out
 // LIMIT: seconds to wait before giving up.
+#include "debug_bench_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -22,58 +23,20 @@
 #include <string>
 
 using namespace qxdebug;
-using Clock = std::chrono::steady_clock;
+using namespace qxbench;
 
 namespace {
 
-double limitSeconds = 600;
-bool finishedBoxSeen = false; // the debug thread has said "Program Finished!"
 
 // Runs the messages (and answers the debug thread's message box) until `done` holds; false
 // when the limit passed first.
-bool pumpUntil(const std::function<bool()>& done, double seconds = limitSeconds)
-{
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (HWND box = FindWindowA("#32770", DebugMessageCaption)) {
-            finishedBoxSeen = true;
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        }
-        if (done())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return false;
-}
-
-int executionLine()
-{
-    HWND code = debuggerWindows().code;
-    return code ? int(SendMessageA(code, DBGM_EXECLINE, 0, 0)) + 1 : 0;
-}
-
-bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
 bool stoppedOrEnded() { return stopped() || !debugging(); }
-
-void command(int id) { SendMessageA(debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
 
 bool start(const std::string& program)
 {
-    DebugRequest request;
-    request.instance = GetModuleHandleA(nullptr);
-    request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-    request.build = [] { return true; };
-    request.target = [program] { return program; };
-    debugCurrentFile(request);
+    startDebugging(program);
     return pumpUntil(stopped, 60);
 }
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // The program on its own: no debugger, its output to nowhere.
 bool runPlain(const std::string& program, double& spent)
@@ -90,7 +53,7 @@ bool runPlain(const std::string& program, double& spent)
     const auto from = Clock::now();
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &created))
         return false;
-    const bool ended = WaitForSingleObject(created.hProcess, DWORD(limitSeconds * 1000)) == WAIT_OBJECT_0;
+    const bool ended = WaitForSingleObject(created.hProcess, DWORD(pumpLimit() * 1000)) == WAIT_OBJECT_0;
     spent = seconds(from);
     if (!ended)
         TerminateProcess(created.hProcess, 1);
@@ -110,7 +73,7 @@ int main(int argc, char** argv)
     }
     const std::string mode = argv[1];
     const std::string program = argv[2];
-    limitSeconds = std::atof(argv[3]);
+    pumpLimit() = std::atof(argv[3]);
     double spent = 0;
     bool done = false;
 
@@ -138,9 +101,9 @@ int main(int argc, char** argv)
         const auto begin = Clock::now();
         if (mode == "run") {
             // The run ends when the user learns of it: the "Program Finished!" box is up.
-            finishedBoxSeen = false;
+            finishedBoxSeen() = false;
             command(IDM_DEBUG_RUN);
-            done = pumpUntil([] { return finishedBoxSeen || !debugging(); });
+            done = pumpUntil([] { return finishedBoxSeen() || !debugging(); });
         } else if (mode == "stepover" || mode == "stepout") {
             command(mode == "stepover" ? IDM_DEBUG_STEPOVER : IDM_DEBUG_STEPOUT);
             done = pumpUntil([from] { return !debugging() || (stopped() && executionLine() != from); });

@@ -6,6 +6,7 @@
 //   watched.exe: QxMain calls Work, a loop of 2,000 executed lines whose body is at `line`, and
 //   then ends; it declares the globals g0-g99 (LONG), d0-d49 (DOUBLE), s0-s29 (STRING), arr(0 TO 20)
 //   (LONG) and Work the locals i, x and t.
+#include "debug_bench_win.h"
 #include "debugger/debug_protocol.h"
 #include "debugger/debug_session.h"
 #include "debugger/debug_thread_win.h"
@@ -20,43 +21,13 @@
 #include <string>
 
 using namespace qxdebug;
-using Clock = std::chrono::steady_clock;
+using namespace qxbench;
 
 namespace {
 
 constexpr int AnimatedLines = 2000; // line stops from Work's first line to the program's end, about
 constexpr int Refreshes = 100;      // refreshes timed at one stop
 
-bool pumpUntil(const std::function<bool()>& done, int seconds = 300)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        // The end's message box is the debug thread's; it is answered here.
-        if (HWND box = FindWindowA("#32770", DebugMessageCaption))
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        if (done())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-    return false;
-}
-
-int executionLine()
-{
-    HWND code = debuggerWindows().code;
-    return code ? int(SendMessageA(code, DBGM_EXECLINE, 0, 0)) + 1 : 0;
-}
-
-bool stopped() { return debugSession().stopper.stopped.load() && executionLine() > 0; }
-
-void command(int id) { SendMessageA(debuggerWindow(), WM_COMMAND, WPARAM(id), 0); }
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 // 201 watches over every kind of variable the program has.
 void fillWatches()
@@ -81,12 +52,7 @@ bool stopInsideWork(const char* program, int line)
     if (debuggerWindow())
         command(IDM_DEBUG_RESET);
     else {
-        DebugRequest request;
-        request.instance = GetModuleHandleA(nullptr);
-        request.editorFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-        request.build = [] { return true; };
-        request.target = [program] { return std::string(program); };
-        debugCurrentFile(request);
+        startDebugging(program);
     }
     if (!pumpUntil(stopped))
         return false;
@@ -120,6 +86,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int line = std::atoi(argv[2]);
+    pumpLimit() = 300;
     registerDebuggerClasses(GetModuleHandleA(nullptr));
 
     // One refresh at a stop, as the debug thread does it at every line that stops.
