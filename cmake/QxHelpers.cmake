@@ -95,13 +95,17 @@ endfunction()
 # by test. Under Wine the list of tests is read when ctest runs, inside the harness's Wine
 # session. A WINDOWS program runs as one ctest test, alone: its cases share the display's
 # keyboard focus and clipboard with every other window, and back-to-back window processes
-# under Wine wait for each other's windows to go.
+# under Wine wait for each other's windows to go. Under Wine the programs run through
+# scripts/wine-gtest, which judges a run by the program's own results when Wine's loader crashes
+# as the process ends.
 function(qx_add_unit_test name)
     cmake_parse_arguments(T "WINDOWS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     qx_test_libraries(libs ${T_LIBS})
     if(WIN32)
         target_link_libraries(${name} PRIVATE ${libs} gtest gtest_main)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                              "${PROJECT_SOURCE_DIR}/scripts/wine-gtest;${CMAKE_BINARY_DIR}/wineprefix")
         set(mode PRE_TEST)
     else()
         target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main)

@@ -362,6 +362,9 @@ void onDestroy()
     HWND frame = state().frame;
     if (frame && IsIconic(frame)) {
         ShowWindow(frame, SW_RESTORE);
+        // Made the foreground window, not only focused: the ended program's console may still be
+        // the foreground one, and its going away must not leave the IDE without the keyboard.
+        SetForegroundWindow(frame);
         SetFocus(frame);
     }
 }

@@ -376,7 +376,9 @@ TEST_F(DebuggerWatch, LeavingTheDebuggerClearsItsStateAndRestoresTheMinimisedFra
     EXPECT_TRUE(debugSession().programPath.empty());
     EXPECT_TRUE(debugSession().symbolPath.empty());
     EXPECT_FALSE(IsIconic(frame)) << "the frame is restored";
-    EXPECT_EQ(GetFocus(), frame);
+    // The ended program's console goes away a moment after the reset, and the X server may move
+    // the input focus once more when it does: the frame must hold the focus after that too.
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == frame; }, 2000)) << "focus is on " << GetFocus();
     ASSERT_TRUE(qxsettings::PutString(qxsettings::settingsPlace().compilerKey, "MinimizeIde", "No"));
 }
 
