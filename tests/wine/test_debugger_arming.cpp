@@ -185,7 +185,9 @@ TEST_F(DebuggerArming, AProgramLetGoByResetOrByClosingTheWindowHasEveryLineStopB
         debugFile();
         ASSERT_EQ(stopLine(), 12);
         ProgramCode code;
-        released = {&code, qxdebug::armingView().addresses};
+        released = ReleaseSeen{};
+        released.code = &code;
+        released.addresses = qxdebug::armingView().addresses;
         ASSERT_EQ(released.addresses.size(), 9u);
         if (!closeWindow) {
             caretTo(4);
