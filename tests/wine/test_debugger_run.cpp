@@ -138,24 +138,38 @@ TEST_F(DebuggerRun, DebugFileAgainOnlyBringsTheWindowForward)
     EXPECT_EQ(programsRunning(), 1);
 }
 
+// The lines the debug thread shows in the code pane, seen as it sends them: sampling the pane
+// from the test's loop could miss lines that came and went between two looks.
+std::vector<int> shownLines;
+
+LRESULT CALLBACK recordShownLine(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->message == qxdebug::DBGM_SHOWLINE && sent->lParam >= 0)
+        shownLines.push_back(int(sent->lParam) + 1);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(DebuggerRun, AnimateShowsEveryLineUntilABreakpoint)
 {
     compile(stepping);
     debugFile();
     ASSERT_EQ(stopLine(), 11);
     debugSession().stopper.animateDelay = 1;
-    std::vector<int> shown;
     caretTo(16);
     key(VK_F9);
+    shownLines.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, recordShownLine, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     command(IDM_DEBUG_ANIMATE);
-    pumpUntil([&] {
-        const int line = executionLine();
-        if (line > 0 && (shown.empty() || shown.back() != line))
-            shown.push_back(line);
-        return debugSession().stopper.stopped.load();
-    });
+    pumpUntil([] { return debugSession().stopper.stopped.load(); });
+    UnhookWindowsHookEx(hook);
     EXPECT_EQ(executionLine(), 16);
-    EXPECT_GE(shown.size(), 4u) << "the execution line moved while animating";
+    EXPECT_GE(shownLines.size(), 4u) << "the execution line moved while animating";
+    const auto shown = [](int line) { return std::count(shownLines.begin(), shownLines.end(), line); };
+    EXPECT_EQ(shown(6), 3) << "each call of Work is stepped into";
+    EXPECT_EQ(shown(15), 1);
+    EXPECT_EQ(shownLines.empty() ? 0 : shownLines.back(), 16);
 }
 
 const char* const faulting =
