@@ -1,6 +1,7 @@
 // Pasting 10,000 lines into the middle of a 50,000-line document, against inserting the same
 // lines into a std::vector<std::string>, in the same run.
 #include "editor/editor.h"
+#include "null_editor_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,33 +14,7 @@ using namespace qxedit;
 
 namespace {
 
-// A window that does nothing: only the editor's own work is timed.
-struct NullHost final : EditorHost {
-    bool hasFocus() const override { return false; }
-    void createCaret(int, int) override {}
-    void destroyCaret() override {}
-    void showCaret() override {}
-    void hideCaret() override {}
-    void setCaretPosition(int, int) override {}
-    void setScrollInfo(ScrollBar, int, int, int) override {}
-    void setScrollPosition(ScrollBar, int) override {}
-    void scrollContent(int, int) override {}
-    void repaintAll(bool) override {}
-    void paintRowsNow(int, int) override {}
-    void notifyParent(unsigned, std::intptr_t, std::intptr_t) override {}
-    void postToParent(unsigned, std::intptr_t, std::intptr_t) override {}
-    void sendToSelf(unsigned, std::uintptr_t, std::intptr_t) override {}
-    void postToSelf(unsigned, std::uintptr_t, std::intptr_t) override {}
-    void beep() override {}
-    std::optional<std::string> clipboardText() override { return std::nullopt; }
-    bool setClipboardText(const std::string&) override { return true; }
-    void messageBox(const std::string&, const std::string&) override {}
-    void setCapture() override {}
-    void releaseCapture() override {}
-    bool hasCapture() const override { return false; }
-    void setTimer(unsigned, unsigned) override {}
-    void killTimer(unsigned) override {}
-};
+using qxbench::NullHost;
 
 std::string sourceLine(int i)
 {
