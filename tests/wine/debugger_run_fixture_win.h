@@ -47,23 +47,38 @@ const char* const stepping =
     "  PRINT \"end\"\r\n"              // 16
     "END FUNCTION\r\n";                // 17
 
-// A message box another thread shows: its text, then OK.
+// A message box another thread of this process shows: its text, then OK.
 struct ForeignBoxes {
     std::vector<std::string> texts;
     HWND answered = nullptr;
     void answer()
     {
-        HWND box = FindWindowA("#32770", "Velbrook");
-        if (!box || box == answered || GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId())
+        HWND box = nullptr;
+        while ((box = FindWindowExA(nullptr, box, "#32770", "Velbrook")) != nullptr) {
+            DWORD process = 0;
+            const DWORD thread = GetWindowThreadProcessId(box, &process);
+            // Another test program on the same display may be showing a box of its own; a box
+            // exists before its text does, so it is read once it shows, fully made.
+            if (process != GetCurrentProcessId() || thread == GetCurrentThreadId() || box == answered ||
+                !IsWindowVisible(box))
+                continue;
+            answered = box;
+            char text[512] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+            texts.push_back(text);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            Sleep(50);
             return;
-        answered = box;
-        char text[512] = {};
-        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-        texts.push_back(text);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        Sleep(50);
+        }
     }
 };
+
+// Whether a process is a program of the file name `exe` that this test process started:
+// another test program running meanwhile may debug programs of the same name.
+inline bool ownProgram(const PROCESSENTRY32& entry, const std::string& exe)
+{
+    return lstrcmpiA(entry.szExeFile, exe.c_str()) == 0 && entry.th32ParentProcessID == GetCurrentProcessId();
+}
 
 class DebuggerRun : public ::testing::Test {
 protected:
@@ -160,7 +175,7 @@ protected:
 
     std::vector<std::string> output() const { return debugSession().output.all(); }
 
-    // The running programs of the file name `exe`.
+    // The running programs of the file name `exe` that this test process started.
     static int programsRunning(const std::string& exe = "prog.exe")
     {
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -168,7 +183,7 @@ protected:
         entry.dwSize = sizeof entry;
         int count = 0;
         for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, exe.c_str()) == 0)
+            if (ownProgram(entry, exe))
                 ++count;
         CloseHandle(snapshot);
         return count;
