@@ -4,6 +4,8 @@
 #include "debugger_run_fixture_win.h"
 
 #include "debugger/code_arming_win.h"
+#include "debugger/debug_target_win.h"
+#include "debugger/evaluator.h"
 
 #include <algorithm>
 #include <map>
@@ -41,7 +43,7 @@ public:
         PROCESSENTRY32 entry{};
         entry.dwSize = sizeof entry;
         for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, "prog.exe") == 0)
+            if (ownProgram(entry, "prog.exe"))
                 process_ = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE,
                                        entry.th32ProcessID);
         CloseHandle(snapshot);
@@ -56,6 +58,13 @@ public:
 
     HANDLE process() const { return process_; }
     bool alive() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+    // A global variable's value now, read while the program runs.
+    std::string global(const char* name) const
+    {
+        qxdebug::ProcessTarget target(process_, qxdebug::lastContext());
+        return qxdebug::Evaluator(debugSession().symbols, target).evaluate(name);
+    }
 
     // The byte at each address; false when the program's memory cannot be read.
     bool read(const std::vector<std::uint32_t>& addresses, std::vector<std::uint8_t>& bytes) const
@@ -296,16 +305,26 @@ TEST_F(DebuggerArming, ABreakpointToggledAThousandTimesWhileRunningNeverGivesAWr
     }
     EXPECT_TRUE(wrong.empty()) << "a stop at line " << wrong.front();
     EXPECT_EQ(debugSession().stopper.stops.breakpointCount(), 0);
-    // A stop the last breakpoint began before it went may still arrive.
-    if (stopLine(300) > 0) {
-        EXPECT_EQ(executionLine(), 4);
-        key(VK_F5);
+    // A stop the last breakpoint began before it went may still arrive, however late the debug
+    // thread gets to it; once the program is seen counting on, none is on its way.
+    bool runsOn = false;
+    for (int late = 0; late < 3 && !runsOn; ++late) {
+        const std::string total = code.global("gTotal");
+        ASSERT_TRUE(pumpUntil([&] { return stopped() || code.global("gTotal") != total; }))
+            << "the program neither stops nor runs on";
+        runsOn = !stopped();
+        if (!runsOn) {
+            EXPECT_EQ(late, 0) << "one late stop at most";
+            EXPECT_EQ(executionLine(), 4);
+            key(VK_F5);
+        }
     }
+    EXPECT_TRUE(runsOn);
     pumpFor(300);
     EXPECT_FALSE(debugSession().stopper.stopped.load()) << "without the breakpoint the loop runs on";
     EXPECT_TRUE(armedLines(code, 16).empty());
     key(VK_F9);
-    EXPECT_EQ(stopLine(3000), 4) << "the breakpoint set last stops the loop (" << stops << " stops on the way)";
+    EXPECT_EQ(stopLine(), 4) << "the breakpoint set last stops the loop (" << stops << " stops on the way)";
 }
 
 // A loop calling a procedure of 100 lines, for more line stops than are restored byte by byte.
@@ -346,7 +365,7 @@ TEST_F(DebuggerArming, StopWhileATightLoopRunsStopsAtTheNextLine)
             ASSERT_FALSE(debugSession().stopper.stopped.load());
             EXPECT_LE(armedLines(code, p.lastLine).size(), 1u) << "running without a breakpoint";
             command(IDM_DEBUG_STOP);
-            const int line = stopLine(2000);
+            const int line = stopLine();
             if (!p.loopLines.empty())
                 EXPECT_NE(std::find(p.loopLines.begin(), p.loopLines.end(), line), p.loopLines.end()) << line;
             else
