@@ -61,6 +61,8 @@ if(WIN32)
     target_compile_definitions(test_debugger_watch PRIVATE QX_QXCON_PATH="Z:$<TARGET_FILE:qxcon>")
     target_include_directories(test_debugger_watch PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine/compiler)
     add_dependencies(test_debugger_watch qxcon qxrt)
+    # It asks where the keyboard is, which another test's windows must not take meanwhile.
+    set_tests_properties(test_debugger_watch PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The Watch and Evaluate dialogs in real debug runs.

@@ -355,8 +355,19 @@ TEST_F(DebuggerWatch, LeavingTheDebuggerClearsItsStateAndRestoresTheMinimisedFra
     frame = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(frame, nullptr);
+    FreeConsole(); // the program gets a console window of its own, as under the IDE
     debugFile();
     ASSERT_EQ(stopLine(), 11);
+    // The program's console shows a moment after the first stop, as a user leaving the debugger
+    // has seen, and the debugger takes the keyboard back from it. (Left before that, the console
+    // could show up after the debugger and take the keyboard with it as it goes.)
+    EXPECT_TRUE(pumpUntil(
+        [] {
+            HWND console = FindWindowA(nullptr, qxdebug::ConsoleTitle);
+            return console && IsWindowVisible(console) && GetForegroundWindow() == qxdebug::debuggerWindow();
+        },
+        10000))
+        << "the console shows and the debugger stays in front";
     EXPECT_TRUE(IsIconic(frame)) << "MinimizeIde";
     SendMessageA(code(), qxdebug::DBGM_GOTOLINE, 8, 0);
     SendMessageA(code(), WM_KEYDOWN, VK_F9, 0);
@@ -378,7 +389,7 @@ TEST_F(DebuggerWatch, LeavingTheDebuggerClearsItsStateAndRestoresTheMinimisedFra
     EXPECT_FALSE(IsIconic(frame)) << "the frame is restored";
     // The ended program's console goes away a moment after the reset, and the X server may move
     // the input focus once more when it does: the frame must hold the focus after that too.
-    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == frame; }, 2000)) << "focus is on " << GetFocus();
+    EXPECT_TRUE(pumpUntil([&] { return GetFocus() == frame; }, 10000)) << "focus is on " << GetFocus();
     ASSERT_TRUE(qxsettings::PutString(qxsettings::settingsPlace().compilerKey, "MinimizeIde", "No"));
 }
 
