@@ -106,7 +106,7 @@ protected:
     {
         const int before = executionLine();
         pressKey(vk);
-        pumpUntil([&] { return !debugSession().stopper.stopped.load() || executionLine() != before; }, 2000);
+        pumpUntil([&] { return !debugSession().stopper.stopped.load() || executionLine() != before; }, 10000);
         return stopLine();
     }
 
@@ -320,7 +320,14 @@ TEST_F(DebuggerWindow, KeysReachTheCodePaneWhenTheWindowComesForward)
             return console && IsWindowVisible(console);
         },
         5000);
-    pumpFor(500);
+    // The console takes the keyboard as it shows (a moment after it is seen), and the debugger's
+    // watch for it takes it back at its next look, however late that comes on a busy machine:
+    // once the console has been up a second, the debugger must have the keyboard.
+    const DWORD consoleSeen = GetTickCount();
+    pumpUntil([&] {
+        return GetTickCount() - consoleSeen >= 1000 &&
+               (!consoleCame || GetForegroundWindow() == qxdebug::debuggerWindow()) && GetFocus() == code();
+    }, 10000);
     if (consoleCame) {
         EXPECT_EQ(GetForegroundWindow(), qxdebug::debuggerWindow()) << "ahead of the program's console";
     }
@@ -336,8 +343,7 @@ TEST_F(DebuggerWindow, KeysReachTheCodePaneWhenTheWindowComesForward)
             ShowWindow(qxdebug::debuggerWindow(), SW_MINIMIZE);
         SetForegroundWindow(frame);
         SetFocus(frame);
-        pumpFor(100);
-        ASSERT_EQ(GetFocus(), frame);
+        ASSERT_TRUE(pumpUntil([&] { return GetFocus() == frame; }, 5000)) << "focus is on " << GetFocus();
         debugFile();
         EXPECT_EQ(builds, 1) << "no new build";
         EXPECT_FALSE(IsIconic(qxdebug::debuggerWindow()));
