@@ -543,12 +543,53 @@ protected:
         note(run, step, stopText("stop"), executionLine());
     }
 
-    // Waits until the sleeping program has begun its next pass (gPhase changed) and then sleeps,
-    // or has ended.
+    // Whether every thread of the program is outside the program's own code now (in the
+    // run-time library or the system, as while it sleeps), each stopped a moment to be read.
+    bool outsideOwnCode()
+    {
+        HANDLE h = programHandle();
+        const std::uint32_t base = debugSession().imageBase.load();
+        std::uint32_t header = 0, size = 0;
+        SIZE_T got = 0;
+        if (!h || !ReadProcessMemory(h, reinterpret_cast<LPCVOID>(std::uintptr_t(base + 0x3C)), &header, 4, &got) ||
+            !ReadProcessMemory(h, reinterpret_cast<LPCVOID>(std::uintptr_t(base + header + 0x50)), &size, 4, &got))
+            return false; // SizeOfImage, from the program's PE header
+        const DWORD pid = GetProcessId(h);
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        THREADENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        int outside = 0, inside = 0;
+        for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+            if (entry.th32OwnerProcessID != pid)
+                continue;
+            HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, entry.th32ThreadID);
+            if (!thread)
+                continue;
+            CONTEXT context{};
+            context.ContextFlags = CONTEXT_CONTROL;
+            bool read = false;
+            if (SuspendThread(thread) != DWORD(-1)) {
+                read = GetThreadContext(thread, &context) != 0;
+                ResumeThread(thread);
+            }
+            CloseHandle(thread);
+            if (!read || context.Eip - base < size)
+                ++inside;
+            else
+                ++outside;
+        }
+        CloseHandle(snapshot);
+        return outside > 0 && inside == 0;
+    }
+
+    // Waits until the sleeping program has begun its next pass (gPhase changed) and sleeps in it
+    // (it has left its own code for the system's), or has ended. A fixed wait after the change
+    // could still find it short of its sleep on a busy machine, where a command lands a line early.
     void awaitSleep(const std::string& phaseBefore)
     {
-        pumpUntil([&] { return !qxdebug::debugging() || valueNow("gPhase") != phaseBefore; }, 5000);
-        pumpFor(150);
+        pumpUntil([&] {
+            return !qxdebug::debugging() || (valueNow("gPhase") != phaseBefore && outsideOwnCode());
+        });
     }
 
     void perform(RunState& run, int index, const Step& step)
