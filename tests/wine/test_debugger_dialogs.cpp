@@ -397,7 +397,10 @@ TEST_F(DebuggerDialogs, TheMenuAndTheDialogsCarryTheirTexts)
                     IDC_EVAL_EVALUATE);
     });
     qxdebug::debugEvaluateDialog(nullptr);
-    EXPECT_EQ(answerer.seen.size(), 2u);
+    std::string came;
+    for (const DialogAnswerer::Seen& seen : answerer.seen)
+        came += " \"" + seen.caption + "\": \"" + seen.text + "\"";
+    EXPECT_EQ(answerer.seen.size(), 2u) << "came up:" << came;
 }
 
 // A program whose variables are damaged or out of reach, and names and values a user may type
