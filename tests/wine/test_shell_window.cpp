@@ -606,6 +606,25 @@ TEST_F(ShellWindowTest, TheFrameStartsWhereTheLastSessionLeftItOrAtItsOwnSize)
     qxsettings::putEditorString("IDEState", "1");
 }
 
+// Waits until a file another program writes is there with something in it and closed again:
+// the writer holds it open without sharing until it is done.
+bool writtenAndClosed(const std::string& name, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            const DWORD size = GetFileSize(file, nullptr);
+            CloseHandle(file);
+            if (size > 0 && size != INVALID_FILE_SIZE)
+                return true;
+        }
+        if (GetTickCount() - start > milliseconds)
+            return false;
+        Sleep(50);
+    }
+}
+
 // The stand-in compiler the build puts beside QXIDE.EXE (tests/.. /ide).
 std::string builtCompiler()
 {
@@ -693,9 +712,8 @@ TEST_F(ShellWindowTest, TheProgramStartsInItsFolderWithTheArgumentsEntered)
     ASSERT_TRUE(CopyFileA(probe.c_str(), target.c_str(), FALSE));
     qxbuild::Target() = target;
     qxbuild::launchTarget(shell().frame);
-    for (int i = 0; i < 100 && !exists(file("args.txt")); ++i)
-        Sleep(50);
-    Sleep(100);
+    // The program runs on its own, and on a busy machine Wine can take many seconds to start it.
+    EXPECT_TRUE(writtenAndClosed(file("args.txt"), 60000)) << "the program wrote nothing";
     EXPECT_EQ(readFile(file("args.txt")), "\"" + target + "\" a b\n" + dir_);
 
     answers_.clear();
