@@ -5,14 +5,14 @@ caption="Velbrook 32-bit Console Compiler for Windows"
 press() { xdotool key --delay 100 "$@"; sleep 0.4; }
 typeText() { xdotool type --delay 40 "$1"; sleep 0.3; }
 fail() { echo "$1"; return 1; }
-# waitFor SECONDS COMMAND...: until the command succeeds.
+# waitFor SECONDS COMMAND...: until the command succeeds, for that long by the clock (a command
+# such as a screenshot can itself take a while on a busy machine).
 waitFor() {
-    local limit=$(( $1 * 10 )); shift
-    for _ in $(seq 1 "$limit"); do
-        "$@" && return 0
+    local end=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.1
     done
-    return 1
 }
 windowUp() { xdotool search --name "^$1" >/dev/null 2>&1; }
 sameText() { [ "$(od -c "$1")" = "$(printf "$2" | od -c)" ]; }

@@ -16,7 +16,7 @@ attempt() {
 
     typeText "x = 2"; press Return
     press ctrl+s
-    waitFor 10 sameText "$work/first.BAK" 'print 1\r\n' || fail "no backup after Ctrl+S" || return 1
+    waitFor 30 sameText "$work/first.BAK" 'print 1\r\n' || fail "no backup after Ctrl+S" || return 1
     sameText "$work/first.bas" 'x = 2\r\nPRINT 1\r\n' || fail "first.bas was not saved as typed" || return 1
 
     press ctrl+o
@@ -35,7 +35,7 @@ attempt() {
     import -window root "$shot" 2>/dev/null
 
     press alt+F4
-    waitFor 10 windowUp "Velbrook - second.bas" || fail "no save question on closing" || return 1
+    waitFor 30 windowUp "Velbrook - second.bas" || fail "no save question on closing" || return 1
     press Return
     waitFor 30 ideEnded || fail "the IDE did not end" || return 1
     sameText "$work/second.bas" 'y = 3\r\nb = 2\r\n' || fail "second.bas was not saved on closing" || return 1

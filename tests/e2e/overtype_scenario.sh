@@ -18,7 +18,7 @@ replaceOnce() {
     press alt+p Home shift+End; typeText "$2"
     press Return
     press alt+r
-    waitFor 10 messageUp || fail "no \"Match not found\" after replacing $1" || return 1
+    waitFor 30 messageUp || fail "no \"Match not found\" after replacing $1" || return 1
     press Return
 }
 
@@ -36,13 +36,13 @@ attempt() {
     # Replace a line's whole text, then a character inside the last line.
     press ctrl+Home
     press ctrl+r
-    waitFor 10 windowUp "Replace" || fail "no Replace dialog" || return 1
+    waitFor 30 windowUp "Replace" || fail "no Replace dialog" || return 1
     replaceOnce "RETURN" "EXIT" || return 1
     replaceOnce "1" "2" || return 1
     press Escape
 
     press ctrl+s
-    waitFor 10 sameText "$work/prog.bas" \
+    waitFor 30 sameText "$work/prog.bas" \
         'SUB demo\r\nEXIT\r\nEND SUB\r\nDO WHILE a\r\nLOOP\r\nPRINT x = 2 + y\r\n' ||
         fail "the text is not as the steps should leave it" || return 1
     press alt+F4

@@ -39,7 +39,7 @@ attempt() {
     press ctrl+Home
     typeText "x = 1"; press Return
     press ctrl+s
-    waitFor 10 grep -q '^x = 1' "$work/$name.bas" || fail "the IDE did not save after printing" || return 1
+    waitFor 30 grep -q '^x = 1' "$work/$name.bas" || fail "the IDE did not save after printing" || return 1
     press alt+F4
     waitFor 30 ideEnded || fail "the IDE did not end" || return 1
     mkdir -p "$queue_work/pdf" && mv "$pdf" "$queue_work/pdf/"

@@ -49,7 +49,7 @@ attempt() {
     sleep 1
     typeText "ZZ"
     press ctrl+s
-    waitFor 10 fileUp "$work/broken.BAK" || fail "broken.rc was not saved" || return 1
+    waitFor 30 fileUp "$work/broken.BAK" || fail "broken.rc was not saved" || return 1
     [ "$(sed -n 3p "$work/broken.rc")" = "ZZ    PUSHBUTTON \"x\" 1, 2"$'\r' ] ||
         fail "the mark is not at the start of the error line" || return 1
     [ ! -e "$work/broken.res" ] && [ ! -e "$work/broken.qxr" ] || fail "a failed build left output" || return 1

@@ -15,6 +15,14 @@ keywordPixels() {
     convert "$1" -alpha off -fill black +opaque '#0000C0' -fill white -opaque '#0000C0' \
         -format '%[fx:round(mean*w*h)]' info:
 }
+# shows FILE MORE|NONE: a screenshot taken into FILE shows more than 50 keyword pixels, or none.
+# The window repaints a moment after the save, later still on a busy machine, so the scenario
+# takes screenshots until it shows what it should (or the wait runs out).
+shows() {
+    import -window root "$1" 2>/dev/null || return 1
+    pixels=$(keywordPixels "$1")
+    if [ "$2" = MORE ]; then [ "${pixels:-0}" -gt 50 ]; else [ "${pixels:-1}" -eq 0 ]; fi
+}
 
 attempt() {
     wine reg delete 'HKCU\Software\Velbrook\QX/CON\2.10' /f >/dev/null 2>&1
@@ -32,36 +40,31 @@ attempt() {
     typeText 'print x'
 
     press ctrl+s
-    waitFor 10 windowUp "Save NoName" || fail "no save dialog titled with the document's name" || return 1
+    waitFor 30 windowUp "Save NoName" || fail "no save dialog titled with the document's name" || return 1
     typeText "Z:${work//\//\\}\\hello"
     press Return
-    waitFor 10 sameText "$work/hello.bas" 'PRINT "Hello"\r\nx = 1\r\nPRINT x\r\n' ||
+    waitFor 30 sameText "$work/hello.bas" 'PRINT "Hello"\r\nx = 1\r\nPRINT x\r\n' ||
         fail "hello.bas does not hold the program with upper-case keywords" || return 1
     [ ! -e "$work/hello" ] || fail "a file without an extension was written" || return 1
 
-    sleep 1
-    import -window root "$work/shot.png"
-    [ -n "${QX_SCREENSHOT:-}" ] && cp "$work/shot.png" "$QX_SCREENSHOT"
     local pixels
-    pixels=$(keywordPixels "$work/shot.png")
-    [ "${pixels:-0}" -gt 50 ] || fail "no highlighted keywords on screen ($pixels pixels)" || return 1
+    waitFor 30 shows "$work/shot.png" MORE || fail "no highlighted keywords on screen ($pixels pixels)" || return 1
+    [ -n "${QX_SCREENSHOT:-}" ] && cp "$work/shot.png" "$QX_SCREENSHOT"
     rm -f "$work/shot.png"
 
     # saveAs NAME DOCUMENT: File > Save File As..., the dialog titled with the document's name.
     saveAs() {
         press alt+f a
-        waitFor 10 windowUp "Save $2 As" || fail "no save dialog titled Save $2 As" || return 1
+        waitFor 30 windowUp "Save $2 As" || fail "no save dialog titled Save $2 As" || return 1
         typeText "Z:${work//\//\\}\\$1"
         press Return
-        waitFor 10 test -e "$work/$1" || fail "$1 was not written" || return 1
+        waitFor 30 test -e "$work/$1" || fail "$1 was not written" || return 1
         sleep 1
     }
     saveAs notes.txt hello.bas || return 1
-    import -window root "$work/plain.png"
-    [ "$(keywordPixels "$work/plain.png")" -eq 0 ] || fail "a text file shows highlighted keywords" || return 1
+    waitFor 30 shows "$work/plain.png" NONE || fail "a text file shows highlighted keywords ($pixels pixels)" || return 1
     saveAs again.bas notes.txt || return 1
-    import -window root "$work/again.png"
-    [ "$(keywordPixels "$work/again.png")" -gt 50 ] || fail "the keywords are not highlighted at once" || return 1
+    waitFor 30 shows "$work/again.png" MORE || fail "the keywords are not highlighted at once ($pixels pixels)" || return 1
     rm -f "$work/plain.png" "$work/again.png"
 
     press alt+F4

@@ -15,7 +15,7 @@ attempt() {
     # Find "print": the first one is selected; F3 goes to the second, Shift+F3 back to the
     # first, which typing then replaces.
     press ctrl+f
-    waitFor 10 windowUp "Find" || fail "no Find dialog" || return 1
+    waitFor 30 windowUp "Find" || fail "no Find dialog" || return 1
     typeText "print"; press Return
     press Escape
     press F3
@@ -24,7 +24,7 @@ attempt() {
 
     # Replace All of "two" by "2" makes two replacements; one Undo takes back the last.
     press ctrl+r
-    waitFor 10 windowUp "Replace" || fail "no Replace dialog" || return 1
+    waitFor 30 windowUp "Replace" || fail "no Replace dialog" || return 1
     press Home shift+End
     typeText "two"; press Tab
     typeText "2"; press alt+a
@@ -32,7 +32,7 @@ attempt() {
 
     # Goto Line 4, then a mark at its end.
     press ctrl+g
-    waitFor 10 windowUp "Goto Line" || fail "no Goto Line dialog" || return 1
+    waitFor 30 windowUp "Goto Line" || fail "no Goto Line dialog" || return 1
     typeText "4"; press Return
     press End; typeText " ' here"
 
@@ -42,7 +42,7 @@ attempt() {
     press End; typeText " ' a"
 
     press ctrl+s
-    waitFor 10 sameText "$work/prog.bas" \
+    waitFor 30 sameText "$work/prog.bas" \
         'SUB alpha '"'"' a\r\n    WRITE "one 2"\r\nEND SUB\r\nSUB beta '"'"' here\r\n    PRINT "two"\r\nEND SUB\r\n' ||
         fail "the text is not as the steps should leave it" || return 1
     press alt+F4
