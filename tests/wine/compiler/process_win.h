@@ -39,10 +39,11 @@ struct ProcessRun {
 };
 
 // Runs a command line with standard input from inputPath (or nothing) and standard output
-// into outputPath, in the given directory; kills it after timeoutMs.
+// into outputPath, in the given directory; kills it after timeoutMs. The limit only ends a
+// program that hangs: on a busy machine Wine can take many seconds to start one.
 inline ProcessRun runProcess(const std::string& commandLine, const std::string& directory,
                              const std::string& inputPath, const std::string& outputPath,
-                             DWORD timeoutMs = 20000)
+                             DWORD timeoutMs = 120000)
 {
     ProcessRun run;
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};

@@ -102,7 +102,7 @@ DebugRun debugRun(const TempDir& dir, const qxdebug::SymbolFile& symbols,
     std::uint32_t imageBase = 0;
     for (int events = 0; events < 100000; ++events) {
         DEBUG_EVENT ev{};
-        if (!WaitForDebugEvent(&ev, 20000))
+        if (!WaitForDebugEvent(&ev, 120000)) // only a hung program takes this long
             break;
         DWORD status = DBG_CONTINUE;
         if (ev.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT) {
