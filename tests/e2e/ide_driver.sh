@@ -15,6 +15,9 @@ waitFor() {
     done
 }
 windowUp() { xdotool search --name "^$1" >/dev/null 2>&1; }
+# saved FILE: a save with a backup has ended. The old file takes the backup's name a moment
+# before the new text, written to FILE.QXsave, takes FILE's name.
+saved() { [ -e "${1%.*}.BAK" ] && [ -e "$1" ] && [ ! -e "$1.QXsave" ]; }
 sameText() { [ "$(od -c "$1")" = "$(printf "$2" | od -c)" ]; }
 clickAt() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
 

@@ -16,7 +16,8 @@ attempt() {
 
     typeText "x = 2"; press Return
     press ctrl+s
-    waitFor 30 sameText "$work/first.BAK" 'print 1\r\n' || fail "no backup after Ctrl+S" || return 1
+    waitFor 30 saved "$work/first.bas" || fail "no backup after Ctrl+S" || return 1
+    sameText "$work/first.BAK" 'print 1\r\n' || fail "first.BAK does not hold the file as it was" || return 1
     sameText "$work/first.bas" 'x = 2\r\nPRINT 1\r\n' || fail "first.bas was not saved as typed" || return 1
 
     press ctrl+o

@@ -9,7 +9,6 @@ ide=$1 winerun=$2 prefix=$3
 export WINEPREFIX=$prefix WINEDEBUG=-all
 . "$(dirname "$0")/ide_driver.sh"
 
-fileUp() { [ -s "$1" ]; }
 # answer CAPTION: a click on the message box with that caption (beside its text, as a user
 # brings a window to the front), then its default button with Return.
 answer() {
@@ -49,7 +48,7 @@ attempt() {
     sleep 1
     typeText "ZZ"
     press ctrl+s
-    waitFor 30 fileUp "$work/broken.BAK" || fail "broken.rc was not saved" || return 1
+    waitFor 30 saved "$work/broken.rc" || fail "broken.rc was not saved" || return 1
     [ "$(sed -n 3p "$work/broken.rc")" = "ZZ    PUSHBUTTON \"x\" 1, 2"$'\r' ] ||
         fail "the mark is not at the start of the error line" || return 1
     [ ! -e "$work/broken.res" ] && [ ! -e "$work/broken.qxr" ] || fail "a failed build left output" || return 1
