@@ -10,6 +10,11 @@ ide=$1 winerun=$2 prefix=$3 shot=$4
 export WINEPREFIX=$prefix WINEDEBUG=-all
 . "$(dirname "$0")/ide_driver.sh"
 
+windowShown() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+windowGone() { ! windowUp "$1"; }
+# A failed step leaves a picture of the screen beside the scenario's own.
+fail() { import -window root "${shot%.png}-failed.png" 2>/dev/null; echo "$1"; return 1; }
+
 column=900 # a column of the code pane right of the program's console window
 
 executionRow() {
@@ -17,14 +22,26 @@ executionRow() {
     convert "$work/screen.png" -crop "1x1024+$column+0" +repage txt:- 2>/dev/null |
         awk 'index($0, "#00FFFF") { split($1, at, "[,:]"); print at[2]; exit }'
 }
-# answerBox TITLE: a click on the OK button of the message box with that title.
+hasExecutionRow() { [ -n "$(executionRow)" ]; } # looked at each time waitFor tries it
+# answerBox TITLE: a click on the OK button of the message box with that title (centred at its
+# foot; a box raised while the frame is disabled does not always get the keyboard). The box is
+# laid out after its window appears, so its place is taken once it shows and holds still; the
+# box must then go.
 answerBox() {
-    waitFor 30 windowUp "$1\$" || return 1
-    local box X Y WIDTH HEIGHT
-    box=$(xdotool search --name "^$1\$" | head -1)
-    eval "$(xdotool getwindowgeometry --shell "$box")"
+    waitFor 30 windowShown "$1\$" || return 1
+    local box X Y WIDTH HEIGHT place=
+    box=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+    for _ in $(seq 1 50); do
+        local now
+        now=$(xdotool getwindowgeometry --shell "$box" 2>/dev/null) || return 1
+        [ "$now" = "$place" ] && break
+        place=$now
+        sleep 0.2
+    done
+    eval "$place"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
-    sleep 0.8
+    waitFor 10 windowGone "$1\$" || fail "the \"$1\" box did not go at a click on its OK button" || return 1
+    sleep 0.3
 }
 focusDebugger() {
     xdotool mousemove "$column" 800 click 1
@@ -51,7 +68,7 @@ attempt() {
     waitFor 30 windowUp "Z:.*prog.bas" || fail "the debugger window did not show the program" || return 1
     sleep 1
     focusDebugger
-    waitFor 20 test -n "$(executionRow)" || fail "no execution line at the first stop" || return 1
+    waitFor 20 hasExecutionRow || fail "no execution line at the first stop" || return 1
 
     watchMenu 0
     waitFor 10 dialogUp "Watch Variable" || fail "Watch Variable did not open its dialog" || return 1

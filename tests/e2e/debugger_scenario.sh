@@ -9,6 +9,11 @@ ide=$1 winerun=$2 prefix=$3 shot=$4
 export WINEPREFIX=$prefix WINEDEBUG=-all
 . "$(dirname "$0")/ide_driver.sh"
 
+windowShown() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+windowGone() { ! windowUp "$1"; }
+# A failed step leaves a picture of the screen beside the scenario's own.
+fail() { import -window root "${shot%.png}-failed.png" 2>/dev/null; echo "$1"; return 1; }
+
 column=900 # a column of the code pane right of the program's console window
 
 # rowOf COLOUR: the first screen row of the code pane's column in that colour, or nothing.
@@ -19,17 +24,41 @@ rowOf() {
 }
 executionRow() { rowOf "#00FFFF"; }
 breakpointRow() { rowOf "#C00000"; }
-# waitStop ROW: until the execution line is drawn at that screen row.
+# stoppedAt ROW: the execution line is drawn at that screen row. The tests below look at the
+# screen each time waitFor tries them.
 stoppedAt() { [ "$(executionRow)" = "$1" ]; }
+stoppedAway() { local row; row=$(executionRow); [ -n "$row" ] && [ "$row" != "$1" ]; }
+hasExecutionRow() { [ -n "$(executionRow)" ]; }
+hasBreakpointRow() { [ -n "$(breakpointRow)" ]; }
+noBreakpointRow() { [ -z "$(breakpointRow)" ]; }
 # answerBox TITLE: a click on the OK button of the message box with that title (centred at its
-# foot; a box raised while the frame is disabled does not always get the keyboard).
+# foot; a box raised while the frame is disabled does not always get the keyboard). The box is
+# laid out after its window appears, so its place is taken once it shows and holds still; the
+# box must then go.
 answerBox() {
-    waitFor 30 windowUp "$1\$" || return 1
-    local box X Y WIDTH HEIGHT
-    box=$(xdotool search --name "^$1\$" | head -1)
-    eval "$(xdotool getwindowgeometry --shell "$box")"
+    waitFor 30 windowShown "$1\$" || return 1
+    local box X Y WIDTH HEIGHT place=
+    box=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
+    for _ in $(seq 1 50); do
+        local now
+        now=$(xdotool getwindowgeometry --shell "$box" 2>/dev/null) || return 1
+        [ "$now" = "$place" ] && break
+        place=$now
+        sleep 0.2
+    done
+    eval "$place"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
-    sleep 0.8
+    waitFor 10 windowGone "$1\$" || fail "the \"$1\" box did not go at a click on its OK button" || return 1
+    sleep 0.3
+}
+# Whether the program's console is on the screen; whether the keyboard is in the debugger window.
+consoleUp() { windowShown "QX/CON Debugger"; }
+debuggerHasKeys() { xdotool getwindowfocus getwindowname 2>/dev/null | grep -q "prog\.bas"; }
+# keysBack: the keyboard is in the debugger window, which takes it back from the program's
+# console as that shows; keys pressed before that could go to the console.
+keysBack() {
+    waitFor 10 debuggerHasKeys ||
+        fail "the debugger did not take the keyboard back (it is in \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\")"
 }
 # focusDebugger: a click in the code pane, below the program's lines, gives it the keyboard.
 focusDebugger() {
@@ -44,32 +73,35 @@ attempt() {
     press d
     answerBox "Velbrook Console Compiler" || fail "no compile results" || return 1
     waitFor 30 windowUp "Z:.*prog.bas" || fail "the debugger window did not show the program" || return 1
-    sleep 1
     # No click: the debugger keeps the keyboard although the program's console appears after
     # the first stop.
     local first into mark
-    waitFor 20 test -n "$(executionRow)" || fail "no execution line at the first stop" || return 1
+    waitFor 20 hasExecutionRow || fail "no execution line at the first stop" || return 1
     first=$(executionRow)
+    waitFor 20 consoleUp || fail "the program's console did not show" || return 1
+    sleep 0.5 # it takes the keyboard as it shows
+    keysBack || return 1
     press F8
-    waitFor 10 test "$(executionRow)" != "$first" || fail "F8 did not move the execution line" || return 1
+    waitFor 10 stoppedAway "$first" || fail "F8 did not move the execution line" || return 1
     into=$(executionRow)
     [ "$into" -lt "$first" ] || fail "F8 did not go into the procedure above" || return 1
     local line=$(( (first - into) / 4 )) # QxMain's first line is four lines below Add's
     press Down
     press F9
+    waitFor 10 hasBreakpointRow
     mark=$(breakpointRow)
     [ "$mark" = "$((into + line))" ] || fail "no breakpoint drawn on the line below ($mark)" || return 1
     press F5
     waitFor 10 stoppedAt "$mark" || fail "F5 did not stop at the breakpoint" || return 1
     press shift+F5
     waitFor 15 stoppedAt "$first" || fail "Shift+F5 did not start again at the first line" || return 1
-    sleep 1 # the new run's console comes up
+    keysBack || return 1
     press F5
     waitFor 10 stoppedAt "$mark" || fail "the breakpoint was not kept across the reset" || return 1
     sleep 0.5
     import -window root "$shot" 2>/dev/null
     press F9
-    [ -z "$(breakpointRow)" ] || fail "F9 did not remove the breakpoint" || return 1
+    waitFor 10 noBreakpointRow || fail "F9 did not remove the breakpoint" || return 1
     press F5
     answerBox "Velbrook" || fail "no Program Finished! box" || return 1
 
