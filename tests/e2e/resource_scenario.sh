@@ -9,13 +9,19 @@ ide=$1 winerun=$2 prefix=$3
 export WINEPREFIX=$prefix WINEDEBUG=-all
 . "$(dirname "$0")/ide_driver.sh"
 
+# activeCaption WINDOW: the window's caption bar has the active colour: it is the window in
+# front, which takes the keys.
+activeCaption() { [ "$(import -window "$1" -depth 8 -format '%[hex:p{4,4}]' info: 2>/dev/null)" = 3296FA ]; }
 # answer CAPTION: a click on the message box with that caption (beside its text, as a user
-# brings a window to the front), then its default button with Return.
+# brings a window to the front), then its default button with Return. A program the build ran
+# in a console can leave no window of the IDE in front; the key waits until the click has
+# brought the box forward, or it would go to the window in front instead.
+boxShown() { box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1); [ -n "$box" ]; }
 answer() {
     local box
-    box=$(xdotool search --name "^$1\$" | head -1)
-    [ -n "$box" ] && xdotool mousemove --window "$box" 20 40 click 1
-    sleep 0.5
+    waitFor 30 boxShown "$1" || fail "\"$1\" is not shown" || return 1
+    xdotool mousemove --window "$box" 20 40 click 1
+    waitFor 30 activeCaption "$box" || fail "the click did not bring \"$1\" to the front" || return 1
     press Return
 }
 
@@ -29,9 +35,9 @@ attempt() {
     press alt+r c
     # A new profile shows each step's result.
     waitFor 60 windowUp "Resource Compiler" || fail "no result from the resource compiler" || return 1
-    answer "Resource Compiler"
+    answer "Resource Compiler" || return 1
     waitFor 30 windowUp "Velbrook Resource Compiler" || fail "no result from the converter" || return 1
-    answer "Velbrook Resource Compiler"
+    answer "Velbrook Resource Compiler" || return 1
     sameText "$work/dlg.r16" 'old' || fail "the older .RES was not kept as dlg.r16" || return 1
     head -c 25 "$work/dlg.rc" | grep -q '^#include "resource.h"' || fail "dlg.rc is not the wrapped script" || return 1
     [ "$(head -c 8 "$work/dlg.res" | od -An -tx1 | tr -d ' ')" = 0000000020000000 ] || fail "dlg.res is not a .RES" || return 1
@@ -44,7 +50,7 @@ attempt() {
     sleep 1
     press alt+r c
     waitFor 60 windowUp "Resource Compiler" || fail "the log was not shown" || return 1
-    answer "Resource Compiler"
+    answer "Resource Compiler" || return 1
     sleep 1
     typeText "ZZ"
     press ctrl+s
