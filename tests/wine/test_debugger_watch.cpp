@@ -6,6 +6,7 @@
 #include "debugger/watch_rows.h"
 #include "settings/settings_store_win.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace qxtest;
@@ -72,6 +73,31 @@ protected:
     void compile(const char* source) { DebuggerRun::compile(source, ProgramName); }
 
     static HWND pane() { return debuggerWindows().watch; }
+
+    // The programs' console windows there are now.
+    static std::vector<HWND> consoles()
+    {
+        std::vector<HWND> found;
+        HWND console = nullptr;
+        while ((console = FindWindowExA(nullptr, console, nullptr, qxdebug::ConsoleTitle)) != nullptr)
+            found.push_back(console);
+        return found;
+    }
+    // Waits until a console that is not among `earlier` shows and the debugger is in front of it
+    // again, as a user leaving the debugger has seen. A run left before its console has shown
+    // could have it show after the debugger has gone and take the keyboard away as it goes.
+    bool newConsoleShown(const std::vector<HWND>& earlier)
+    {
+        return pumpUntil(
+            [&] {
+                bool shown = false;
+                for (HWND console : consoles())
+                    shown = shown || (IsWindowVisible(console) &&
+                                      std::find(earlier.begin(), earlier.end(), console) == earlier.end());
+                return shown && GetForegroundWindow() == qxdebug::debuggerWindow();
+            },
+            10000);
+    }
 
     int stopLine()
     {
@@ -342,6 +368,7 @@ TEST_F(DebuggerWatch, ConsoleOnTopComesFromTheSettingAndIsWrittenBackOnClose)
 
     debugFile();
     ASSERT_EQ(stopLine(), 11);
+    EXPECT_TRUE(newConsoleShown({console})) << "the second run's console shows";
     EXPECT_FALSE(checked()) << "the next debugger window starts from the stored choice";
     CheckMenuItem(GetMenu(qxdebug::debuggerWindow()), IDM_DEBUG_CONSOLEONTOP, MF_BYCOMMAND | MF_CHECKED);
     SendMessageA(qxdebug::debuggerWindow(), WM_CLOSE, 0, 0);
@@ -356,18 +383,10 @@ TEST_F(DebuggerWatch, LeavingTheDebuggerClearsItsStateAndRestoresTheMinimisedFra
                             GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(frame, nullptr);
     FreeConsole(); // the program gets a console window of its own, as under the IDE
+    const std::vector<HWND> earlier = consoles();
     debugFile();
     ASSERT_EQ(stopLine(), 11);
-    // The program's console shows a moment after the first stop, as a user leaving the debugger
-    // has seen, and the debugger takes the keyboard back from it. (Left before that, the console
-    // could show up after the debugger and take the keyboard with it as it goes.)
-    EXPECT_TRUE(pumpUntil(
-        [] {
-            HWND console = FindWindowA(nullptr, qxdebug::ConsoleTitle);
-            return console && IsWindowVisible(console) && GetForegroundWindow() == qxdebug::debuggerWindow();
-        },
-        10000))
-        << "the console shows and the debugger stays in front";
+    EXPECT_TRUE(newConsoleShown(earlier)) << "the console shows and the debugger stays in front";
     EXPECT_TRUE(IsIconic(frame)) << "MinimizeIde";
     SendMessageA(code(), qxdebug::DBGM_GOTOLINE, 8, 0);
     SendMessageA(code(), WM_KEYDOWN, VK_F9, 0);
