@@ -27,7 +27,7 @@ startIde() {
     wine reg delete 'HKCU\Software\Velbrook\QX/CON\2.10' /f >/dev/null 2>&1
     "$winerun" "$prefix" "$ide" "$1" &
     pid=$!
-    waitFor 60 windowUp "$caption" || fail "the IDE did not come up" || return 1
+    waitFor 60 windowUp "$caption" || notUp || return 1
     win=$(xdotool search --name "^$caption" | head -1)
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     sleep 3
@@ -35,6 +35,17 @@ startIde() {
 }
 
 ideEnded() { ! kill -0 "$pid" 2>/dev/null; }
+# notUp: why the IDE's frame is not found: whether QXIDE.EXE still runs and which windows show.
+notUp() {
+    local state=running w
+    ideEnded && state="ended"
+    echo "the IDE did not come up (QXIDE.EXE $state; windows shown:"
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        echo "  \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+    done
+    echo ")"
+    return 1
+}
 
 # runScenario: `attempt` twice at most (a keystroke can go astray on a loaded machine).
 runScenario() {

@@ -28,7 +28,7 @@ attempt() {
     wine reg delete 'HKCU\Software\Velbrook\QX/CON\2.10' /f >/dev/null 2>&1
     (cd "$work" && exec "$winerun" "$prefix" "$ide") &
     pid=$!
-    waitFor 60 windowUp "$caption" || fail "the IDE did not come up" || return 1
+    waitFor 60 windowUp "$caption" || notUp || return 1
     win=$(xdotool search --name "^$caption" | head -1)
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     sleep 3
