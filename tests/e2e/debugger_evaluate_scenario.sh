@@ -9,44 +9,8 @@ set -u
 ide=$1 winerun=$2 prefix=$3 shot=$4
 export WINEPREFIX=$prefix WINEDEBUG=-all
 . "$(dirname "$0")/ide_driver.sh"
+. "$(dirname "$0")/debugger_driver.sh"
 
-windowShown() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
-windowGone() { ! windowUp "$1"; }
-# A failed step leaves a picture of the screen beside the scenario's own.
-fail() { import -window root "${shot%.png}-failed.png" 2>/dev/null; echo "$1"; return 1; }
-
-column=900 # a column of the code pane right of the program's console window
-
-executionRow() {
-    import -window root "$work/screen.png" 2>/dev/null
-    convert "$work/screen.png" -crop "1x1024+$column+0" +repage txt:- 2>/dev/null |
-        awk 'index($0, "#00FFFF") { split($1, at, "[,:]"); print at[2]; exit }'
-}
-hasExecutionRow() { [ -n "$(executionRow)" ]; } # looked at each time waitFor tries it
-# answerBox TITLE: a click on the OK button of the message box with that title (centred at its
-# foot; a box raised while the frame is disabled does not always get the keyboard). The box is
-# laid out after its window appears, so its place is taken once it shows and holds still; the
-# box must then go.
-answerBox() {
-    waitFor 30 windowShown "$1\$" || return 1
-    local box X Y WIDTH HEIGHT place=
-    box=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
-    for _ in $(seq 1 50); do
-        local now
-        now=$(xdotool getwindowgeometry --shell "$box" 2>/dev/null) || return 1
-        [ "$now" = "$place" ] && break
-        place=$now
-        sleep 0.2
-    done
-    eval "$place"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 25)) click 1
-    waitFor 10 windowGone "$1\$" || fail "the \"$1\" box did not go at a click on its OK button" || return 1
-    sleep 0.3
-}
-focusDebugger() {
-    xdotool mousemove "$column" 800 click 1
-    sleep 0.3
-}
 # watchMenu N: the Nth item (from 0) of the debugger's Watch menu: Watch Variable, Evaluate,
 # Watch CPU Registers.
 watchMenu() {
