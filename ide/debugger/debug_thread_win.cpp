@@ -384,6 +384,14 @@ ThreadContext stopRegisters()
 HWND consoleWindow() { return rt().console.load(); }
 bool& consoleOnTopApplied() { return rt().consoleApplied; }
 
+void awaitConsoleGone()
+{
+    constexpr DWORD ConsoleGoneTime = 2000; // ms
+    const DWORD start = GetTickCount();
+    while (FindWindowA(nullptr, ConsoleTitle) && GetTickCount() - start < ConsoleGoneTime)
+        waitAnsweringSends(nullptr, 20);
+}
+
 void signalContinue()
 {
     if (rt().continueEvent)

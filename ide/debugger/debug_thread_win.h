@@ -24,6 +24,11 @@ bool startRun();
 // answers the messages the debug thread sends, so it never blocks against that thread.
 void resetProgram();
 
+// Waits up to 2 s for the ended program's console to go, answering what other threads send
+// meanwhile. Where no window manager hands the keyboard on, the console's going takes the
+// keyboard from whichever window was made the foreground one before it.
+void awaitConsoleGone();
+
 // Lets a stopped program go on (the continue event).
 void signalContinue();
 

@@ -340,20 +340,6 @@ void onClose(HWND window)
     DestroyWindow(window);
 }
 
-// The ended program's console goes a moment after the program. Where no window manager hands
-// the keyboard on, its going takes the keyboard from whichever window was made the foreground
-// one before it, so it is given a short while to go first (answering what other threads send).
-void awaitConsoleGone()
-{
-    constexpr DWORD ConsoleGoneTime = 2000; // ms
-    const DWORD start = GetTickCount();
-    while (FindWindowA(nullptr, ConsoleTitle) && GetTickCount() - start < ConsoleGoneTime) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
-        MSG m;
-        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
 // Leaving the debugger: the run's paths and source gone, the user's breakpoints cleared (the
 // run-to-cursor target stays armed), the panes ended and the IDE's frame back.
 void onDestroy()
